@@ -217,6 +217,17 @@ Variant invoke(PlayerInterface& target, std::int32_t id, InvokeKind kind,
                           std::span<Variant* const>(in_order.data(), reversed_args.size()));
 }
 
+Variant call_slot(PlayerInterface& target, int slot, std::span<Variant* const> args) {
+    if (slot < 1 || slot > static_cast<int>(kBindings.size())) {
+        throw AutomationError(AutomationCode::ObjectDoesNotSupport);
+    }
+    const typelib::Member& member = typelib::player_members()[static_cast<std::size_t>(slot - 1)];
+    if (args.size() > static_cast<std::size_t>(member.param_count)) {
+        throw AutomationError(AutomationCode::WrongArgumentCount);
+    }
+    return kBindings[static_cast<std::size_t>(slot - 1)].invoke(target, member, args);
+}
+
 std::ptrdiff_t vtable_index_of_slot(int slot) {
     return kBindings.at(static_cast<std::size_t>(slot - 1)).vtable_index();
 }

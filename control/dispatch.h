@@ -28,6 +28,12 @@ std::int32_t id_of_name(std::string_view name);
 Variant invoke(PlayerInterface& target, std::int32_t id, InvokeKind kind,
                std::span<Variant* const> reversed_args);
 
+// The early-bound path: calls the virtual member at `slot` (1-based) of the
+// C++ interface with the arguments in declared order, converting them as
+// invoke() does. This is how a host compiled against the interface reaches a
+// member, without names or member ids.
+Variant call_slot(PlayerInterface& target, int slot, std::span<Variant* const> args);
+
 // For the check of the C++ interface's order: the vtable index of the member
 // bound to `slot` (1-based) of the type library.
 std::ptrdiff_t vtable_index_of_slot(int slot);
