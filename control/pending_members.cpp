@@ -14,22 +14,6 @@ namespace {
 void TunebrixPlayer::MP3Open(WideString&) {
     not_built();
 }
-void TunebrixPlayer::MP3Pause() {
-    not_built();
-}
-void TunebrixPlayer::MP3Stop() {
-    not_built();
-}
-void TunebrixPlayer::MP3Seek(std::int32_t&) {
-    not_built();
-}
-void TunebrixPlayer::MP3Play() {
-    not_built();
-}
-void TunebrixPlayer::MP3Close() {
-    not_built();
-}
-void TunebrixPlayer::Poll() {}
 void TunebrixPlayer::ShowAboutBox() {
     not_built();
 }

@@ -108,6 +108,7 @@ class TunebrixPlayer final : public PlayerInterface {
     void MP3SetComment(WideString& mp3File, WideString& comment) override;
 
   private:
+    void PollOnce();
     // The change notification every let ends with.
     void NotifyChanged(std::string_view property_name);
 
