@@ -11,9 +11,6 @@ namespace {
 }
 }  // namespace
 
-void TunebrixPlayer::MP3Open(WideString&) {
-    not_built();
-}
 void TunebrixPlayer::ShowAboutBox() {
     not_built();
 }
@@ -39,24 +36,6 @@ void TunebrixPlayer::MP3CancelSearch() {
     not_built();
 }
 CollectionRef TunebrixPlayer::MP3GetAllFiles(WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3DeleteAllTags(WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetTitle(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetInterpret(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetAlbum(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetYear(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetComment(WideString&, WideString&) {
     not_built();
 }
 

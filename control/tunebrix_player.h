@@ -15,6 +15,7 @@
 #include "control/player_interface.h"
 #include "engine/engine_api.h"
 #include "platform/container/container.h"
+#include "platform/kernel/file_system.h"
 
 namespace tunebrix {
 
@@ -25,6 +26,8 @@ struct PlayerServices {
     // The engine to call. Left empty, the control binds the engine library in
     // the system directory when it is created.
     EngineApi* engine = nullptr;
+    // Files and their attributes; left empty, the host's own.
+    kernel::FileSystem* files = nullptr;
 };
 
 class TunebrixPlayer final : public PlayerInterface {
@@ -114,11 +117,15 @@ class TunebrixPlayer final : public PlayerInterface {
 
     // The engine, or AutomationError 53 when creation found none.
     EngineApi& engine();
+    kernel::FileSystem& files() { return *files_; }
+    // The five tag setters: cut, write, report.
+    void SetTagField(std::int16_t field_code, const WideString& mp3File, WideString& text);
 
     PlayerServices services_;
     Container& container_;
     std::unique_ptr<EngineApi> owned_engine_;
     EngineApi* engine_ = nullptr;
+    kernel::FileSystem* files_ = nullptr;
     ControlState state_;
     ConnectionPoint events_;
     Container::TimerId tmeMain_ = 0;

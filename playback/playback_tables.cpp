@@ -7,7 +7,8 @@ namespace tunebrix::playback {
 std::int32_t WindowsThreadPriority(std::int32_t player_priority) {
     // Idle, Lowest, BelowNormal, Normal, AboveNormal, Highest, TimeCritical.
     constexpr std::array<std::int32_t, 7> kWindowsPriorities = {-15, -2, -1, 0, 1, 2, 15};
-    if (player_priority < 0 || player_priority >= static_cast<std::int32_t>(kWindowsPriorities.size())) {
+    if (player_priority < 0 ||
+        player_priority >= static_cast<std::int32_t>(kWindowsPriorities.size())) {
         return 0;
     }
     return kWindowsPriorities[static_cast<std::size_t>(player_priority)];

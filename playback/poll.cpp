@@ -34,8 +34,9 @@ void TunebrixPlayer::PollOnce() {
         state_.MP3GetCurrentPos = position;
         state_.TimePosition = time_of_day_from_milliseconds(position);
         state_.MP3GetSliderPosition =
-            state_.LengthMs > 0 ? round_to_i32(100.0 * (static_cast<double>(position) / state_.LengthMs))
-                                : 0;
+            state_.LengthMs > 0
+                ? round_to_i32(100.0 * (static_cast<double>(position) / state_.LengthMs))
+                : 0;
     }
 
     // A play ends on the first poll below "playing" after one that saw it

@@ -23,7 +23,8 @@ PlayRange ChooseRange(const ControlState& s) {
         if (s.MP3PlayStartPosition == 0 && s.MP3PlayStopPosition == 0) return whole;
         return {s.MP3PlayStartPosition, s.MP3PlayStopPosition};
     }
-    if (s.MP3PlayStartPositionTime.days == 0.0 && s.MP3PlayStopPositionTime.days == 0.0) return whole;
+    if (s.MP3PlayStartPositionTime.days == 0.0 && s.MP3PlayStopPositionTime.days == 0.0)
+        return whole;
     return {milliseconds_of_time_text(s.MP3PlayStartPositionTime),
             milliseconds_of_time_text(s.MP3PlayStopPositionTime)};
 }
@@ -35,7 +36,8 @@ void TunebrixPlayer::MP3Play() {
     try {
         EngineApi& e = engine();
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));
-        const WideString path = playback::OutputPathText(state_.MP3SetOutputDevice, state_.MP3OutputPath);
+        const WideString path =
+            playback::OutputPathText(state_.MP3SetOutputDevice, state_.MP3OutputPath);
         e.SetOutputDevice(state_.MP3SetOutputDevice, to_ansi(path).c_str());
         const PlayRange range = ChooseRange(state_);
         state_.PlayEndFlag = -1;

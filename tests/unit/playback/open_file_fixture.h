@@ -10,7 +10,7 @@
 namespace tunebrix::testing_support {
 
 class OpenFileTest : public PlayerTest {
-protected:
+  protected:
     OpenFileTest() {
         dir = std::filesystem::temp_directory_path() /
               ("tunebrix-playback-" + std::to_string(::getpid()) + "-" +
@@ -21,7 +21,8 @@ protected:
     ~OpenFileTest() override { std::filesystem::remove_all(dir); }
 
     // A file of `size` bytes; with a title, it ends in a tag holding it.
-    WideString MakeFile(const std::string& name, std::size_t size = 4096, const std::string& title = "") {
+    WideString MakeFile(const std::string& name, std::size_t size = 4096,
+                        const std::string& title = "") {
         std::string bytes(size, '\x55');
         if (!title.empty()) {
             std::string tag = "TAG" + title;

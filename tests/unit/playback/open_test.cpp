@@ -8,15 +8,15 @@
 namespace tunebrix {
 namespace {
 
-using testing_support::OpenFileTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::OpenFileTest;
 
 constexpr const char* kInvalid = "ReturnError 22001 Invalid MP3 file";
 
 void ExpectNoInformation(TunebrixPlayer& p) {
-    for (const WideString& text :
-         {p.get_MP3Title(), p.get_MP3Interpret(), p.get_MP3Album(), p.get_MP3Year(), p.get_MP3Comment()}) {
+    for (const WideString& text : {p.get_MP3Title(), p.get_MP3Interpret(), p.get_MP3Album(),
+                                   p.get_MP3Year(), p.get_MP3Comment()}) {
         EXPECT_EQ(text, u"No information");
     }
 }
@@ -38,13 +38,13 @@ TEST_F(OpenFileTest, OpensAndCopiesTheFactsAndTheTag) {
     EXPECT_EQ(player.get_MP3GetStereoMode(), u"Mono");
     EXPECT_TRUE(is_true(player.get_MP3Seekable()));
     EXPECT_TRUE(is_true(player.state().IsOpen));
-    EXPECT_EQ(engine.calls.front(), "Open " + narrow_utf8(path));
+    EXPECT_EQ(engine.calls.at(1), "Open " + narrow_utf8(path));
 }
 
 TEST_F(OpenFileTest, StereoModeTextsFollowTheEngineCode) {
     const std::pair<std::int32_t, const char16_t*> cases[] = {
-        {0, u"Stereo"}, {1, u"Joint Stereo"}, {2, u"Dual Channel"}, {3, u"Mono"},
-        {4, u"Unknown Stereomode"}, {-1, u"Unknown Stereomode"}};
+        {0, u"Stereo"}, {1, u"Joint Stereo"},       {2, u"Dual Channel"},
+        {3, u"Mono"},   {4, u"Unknown Stereomode"}, {-1, u"Unknown Stereomode"}};
     WideString path = MakeFile("a.mp3");
     for (const auto& [code, text] : cases) {
         engine.stereo_mode = code;
@@ -67,7 +67,8 @@ TEST_F(OpenFileTest, RefusedPathsNeverReachTheEngine) {
     ASSERT_EQ(::setxattr((dir / "system.mp3").c_str(), "user.DOSATTRIB", "0x4", 3, 0), 0);
     MakeFile(".dotted.mp3");
     std::filesystem::create_directory(dir / "folder.mp3");
-    for (const char* name : {"missing.mp3", "hidden.mp3", "system.mp3", ".dotted.mp3", "folder.mp3"}) {
+    for (const char* name :
+         {"missing.mp3", "hidden.mp3", "system.mp3", ".dotted.mp3", "folder.mp3"}) {
         sink.log.clear();
         engine.calls.clear();
         WideString path = widen_utf8((dir / name).string());
@@ -79,11 +80,14 @@ TEST_F(OpenFileTest, RefusedPathsNeverReachTheEngine) {
     }
 }
 
-TEST_F(OpenFileTest, WildcardsActAsTheFileSearchTreatsThem) {
+TEST_F(OpenFileTest, WildcardsPassTheExistenceTestOnly) {
+    // The search finds track01.mp3, but no file is named by the pattern
+    // itself, so reading its tag fails.
     MakeFile("track01.mp3");
     WideString pattern = widen_utf8((dir / "track??.mp3").string());
     player.MP3Open(pattern);
-    EXPECT_THAT(sink.log, IsEmpty());
+    EXPECT_EQ(engine.calls.at(1), "Open " + narrow_utf8(pattern));
+    EXPECT_THAT(sink.log, ElementsAre(kInvalid));
 }
 
 TEST_F(OpenFileTest, EngineRefusalKeepsTheEarlierFacts) {

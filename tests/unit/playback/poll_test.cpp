@@ -6,12 +6,12 @@
 namespace tunebrix {
 namespace {
 
-using testing_support::OpenFileTest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::OpenFileTest;
 
 class PollTest : public OpenFileTest {
-protected:
+  protected:
     void Poll() { container.Tick(); }
 };
 

@@ -6,12 +6,14 @@
 namespace tunebrix {
 namespace {
 
-using testing_support::OpenFileTest;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using testing_support::OpenFileTest;
 
-Date at(const char* hhnnss) { return *parse_time_of_day(hhnnss); }
+Date at(const char* hhnnss) {
+    return *parse_time_of_day(hhnnss);
+}
 
 struct RangeCase {
     const char* name;
@@ -54,8 +56,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(OpenFileTest, PriorityAndOutputTables) {
     WideString path = MakeFile("a.mp3");
     player.MP3Open(path);
-    const std::pair<std::int32_t, const char*> priorities[] = {
-        {0, "-15"}, {1, "-2"}, {2, "-1"}, {3, "0"}, {4, "1"}, {5, "2"}, {6, "15"}, {42, "0"}, {-1, "0"}};
+    const std::pair<std::int32_t, const char*> priorities[] = {{0, "-15"}, {1, "-2"}, {2, "-1"},
+                                                               {3, "0"},   {4, "1"},  {5, "2"},
+                                                               {6, "15"},  {42, "0"}, {-1, "0"}};
     for (const auto& [priority, passed] : priorities) {
         player.put_MP3SetPlayerPriority(priority);
         engine.calls.clear();
@@ -159,7 +162,8 @@ TEST_F(OpenFileTest, SeekAnswers) {
     std::int32_t position = 1000;
     player.MP3Seek(position);
     EXPECT_EQ(position, 1000);
-    EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "ReturnError 22005 Method Seek failed"), 3);
+    EXPECT_EQ(std::count(sink.log.begin(), sink.log.end(), "ReturnError 22005 Method Seek failed"),
+              3);
 }
 
 TEST_F(OpenFileTest, CloseStopsYieldsOnceAndReleases) {
