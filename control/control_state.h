@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/automation/variant.h"
+#include "search/search_state.h"
 
 namespace tunebrix {
 
@@ -13,9 +14,6 @@ namespace tunebrix {
 struct MixerControlRecord {
     std::uint8_t bytes[152];
 };
-namespace search {
-struct SearchState {};
-}  // namespace search
 
 struct ControlState {
     std::int16_t MP3GetPlayerMode = 0;

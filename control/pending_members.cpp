@@ -32,11 +32,5 @@ std::int32_t TunebrixPlayer::get_MP3GetWaveVolumeRight() {
 std::int16_t TunebrixPlayer::MP3GetSpeakerVolume() {
     not_built();
 }
-void TunebrixPlayer::MP3CancelSearch() {
-    not_built();
-}
-CollectionRef TunebrixPlayer::MP3GetAllFiles(WideString&) {
-    not_built();
-}
 
 }  // namespace tunebrix
