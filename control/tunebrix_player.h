@@ -112,6 +112,12 @@ class TunebrixPlayer final : public PlayerInterface {
 
   private:
     void PollOnce();
+    // Creation's steps.
+    static std::string SystemDirectory();
+    static std::string EngineHostPath(const std::string& system_directory);
+    void ExtractEngine();
+    void OpenMixer();
+    void CloseMixer();
     // The change notification every let ends with.
     void NotifyChanged(std::string_view property_name);
 

@@ -1,40 +1,18 @@
 // MP3Open: the existence test, the engine's Open, the tag and the stream
 // facts, or one 22001 report with the tag texts set to "No information".
+#include "control/file_existence.h"
 #include "control/tunebrix_player.h"
 #include "platform/automation/code_page.h"
 #include "platform/automation/date_time.h"
-#include "platform/kernel/find_files.h"
 #include "tags/tag_reader.h"
 
 namespace tunebrix {
-
-namespace {
-
-// The file search finds an entry for the path that is neither a directory nor
-// a hidden or system file. Wildcards in the path act as the search treats
-// them.
-bool ExistsAsOpenableFile(const std::string& ansi_path) {
-    using namespace kernel;
-    WIN32_FIND_DATAA found{};
-    const FindHandle search = FindFirstFileA(ansi_path.c_str(), &found);
-    if (search == INVALID_FIND_HANDLE) return false;
-    constexpr std::uint32_t kRefused =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    bool exists = false;
-    do {
-        exists = (found.dwFileAttributes & kRefused) == 0;
-    } while (!exists && FindNextFileA(search, &found) != 0);
-    FindClose(search);
-    return exists;
-}
-
-}  // namespace
 
 void TunebrixPlayer::MP3Open(WideString& mp3Path) {
     const std::string ansi_path = to_ansi(mp3Path);
     try {
         bool opened = false;
-        if (ExistsAsOpenableFile(ansi_path)) {
+        if (ExistsAsPlainFile(ansi_path)) {
             // The path travels to the engine as ANSI text and comes back into
             // the caller's variable the same way.
             mp3Path = from_ansi(ansi_path);
