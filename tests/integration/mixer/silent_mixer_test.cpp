@@ -1,7 +1,11 @@
 // The mixer members on machines without sound output: a server with no sink,
 // a server that does not exist and one that does not answer. Nothing shows,
 // readers answer 0, the peak level fails, and nothing hangs.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -23,11 +27,40 @@ std::string sinkless_server() {
     return server ? server : "";
 }
 
+// A TCP port that takes connections and never says a word, as a hung server.
+class MuteListener {
+  public:
+    MuteListener() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (socket_ < 0 || ::bind(socket_, reinterpret_cast<sockaddr*>(&address), size) < 0 ||
+            ::listen(socket_, 4) < 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &size) < 0) {
+            return;
+        }
+        server_ = "tcp:127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    }
+    ~MuteListener() {
+        if (socket_ >= 0) ::close(socket_);
+    }
+    const std::string& server() const { return server_; }
+
+  private:
+    int socket_ = -1;
+    std::string server_;
+};
+
 class SilentMixerTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SilentMixerTest, EveryMemberAnswersQuietly) {
-    std::string server = GetParam() == "sinkless" ? sinkless_server() : GetParam();
-    ASSERT_FALSE(server.empty()) << "TUNEBRIX_SINKLESS_SERVER is not set";
+    MuteListener mute;
+    std::string server = GetParam() == "sinkless" ? sinkless_server()
+                         : GetParam() == "mute"   ? mute.server()
+                                                  : GetParam();
+    ASSERT_FALSE(server.empty()) << "no server address for " << GetParam();
     auto started = std::chrono::steady_clock::now();
     std::unique_ptr<MixerBackend> backend = make_pulse_mixer(server);
     Multimedia api(*backend);
@@ -59,9 +92,7 @@ TEST_P(SilentMixerTest, EveryMemberAnswersQuietly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SilentMixerTest,
-                         ::testing::Values("sinkless", "unix:/nonexistent/tunebrix/native",
-                                           // TEST-NET-1: nothing answers there
-                                           "tcp:192.0.2.1:4713"),
+                         ::testing::Values("sinkless", "unix:/nonexistent/tunebrix/native", "mute"),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return info.index == 0   ? std::string("NoSink")
                                     : info.index == 1 ? std::string("NoServer")
