@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -52,6 +53,11 @@ class FindFilesTest : public testing::Test {
 };
 
 TEST_F(FindFilesTest, ReportsAttributesAtBothLevels) {
+    const auto probe = tree.file("probe");
+    if (setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0 && errno == ENOTSUP) {
+        GTEST_SKIP() << "the temporary directory's file system keeps no user attributes";
+    }
+    std::filesystem::remove(probe);
     tree.file("plain.mp3");
     tree.directory("folder");
     tree.file(".dotted");

@@ -238,9 +238,14 @@ TEST_F(SearchTest, SearchStartedFromAHandlerJoinsTheRunningOne) {
 
 TEST_F(SearchTest, DeepTreeIsCutAtThePathLimit) {
     // 10,000 levels of "d"; built and removed through directory descriptors
-    // because its host path is far beyond the host's path limit.
+    // because its host path is far beyond the host's path limit. In memory
+    // when the host has a tmpfs at /dev/shm, to spare the disk 20,000 writes.
     constexpr int kLevels = 10000;
-    int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    std::error_code no_shm;
+    const TempTree deep_tree(fs::is_directory("/dev/shm", no_shm) ? fs::path("/dev/shm")
+                                                                  : fs::temp_directory_path());
+    const DriveTableOverride deep_drive("D=" + deep_tree.root().string());
+    int fd = open(deep_tree.root().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     for (int level = 1; level <= kLevels; ++level) {
         ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
