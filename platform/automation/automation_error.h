@@ -27,7 +27,7 @@ enum class AutomationCode : std::int32_t {
 const char* automation_message(AutomationCode code);
 
 class AutomationError : public std::runtime_error {
-public:
+  public:
     explicit AutomationError(AutomationCode code)
         : AutomationError(code, automation_message(code)) {}
     AutomationError(AutomationCode code, const std::string& message)
@@ -36,7 +36,7 @@ public:
     AutomationCode code() const { return code_; }
     std::int32_t number() const { return static_cast<std::int32_t>(code_); }
 
-private:
+  private:
     AutomationCode code_;
 };
 

@@ -18,7 +18,7 @@
 namespace tunebrix {
 
 class CodePage {
-public:
+  public:
     // The process's code page, from the environment.
     static const CodePage& system();
 
@@ -41,7 +41,7 @@ public:
     // splitting a character.
     std::string to_ansi_fitting(WideStringView wide, std::size_t max_bytes) const;
 
-private:
+  private:
     unsigned number_;
     bool single_byte_ = false;
     char16_t byte_to_wide_[256] = {};
@@ -50,7 +50,11 @@ private:
 };
 
 // Shorthands for the system code page.
-inline std::string to_ansi(WideStringView wide) { return CodePage::system().to_ansi(wide); }
-inline WideString from_ansi(std::string_view ansi) { return CodePage::system().from_ansi(ansi); }
+inline std::string to_ansi(WideStringView wide) {
+    return CodePage::system().to_ansi(wide);
+}
+inline WideString from_ansi(std::string_view ansi) {
+    return CodePage::system().from_ansi(ansi);
+}
 
 }  // namespace tunebrix

@@ -14,8 +14,12 @@ namespace tunebrix {
 // A 16-bit Automation boolean: true is -1, false 0; any non-zero value counts
 // as true where one is tested.
 enum class VariantBool : std::int16_t { False = 0, True = -1 };
-inline bool is_true(VariantBool b) { return static_cast<std::int16_t>(b) != 0; }
-inline VariantBool to_variant_bool(bool b) { return b ? VariantBool::True : VariantBool::False; }
+inline bool is_true(VariantBool b) {
+    return static_cast<std::int16_t>(b) != 0;
+}
+inline VariantBool to_variant_bool(bool b) {
+    return b ? VariantBool::True : VariantBool::False;
+}
 
 // An Automation date: days since 30 December 1899 as a double; the fraction is
 // the time of day.
@@ -30,7 +34,7 @@ using CollectionRef = std::shared_ptr<Collection>;
 enum class VariantType { Empty, I2, I4, R8, Bool, Date, Bstr, Collection };
 
 class Variant {
-public:
+  public:
     Variant() = default;
     Variant(std::int16_t v) : value_(v) {}
     Variant(std::int32_t v) : value_(v) {}
@@ -62,7 +66,7 @@ public:
 
     bool operator==(const Variant& other) const = default;
 
-private:
+  private:
     std::variant<std::monostate, std::int16_t, std::int32_t, double, VariantBool, Date, WideString,
                  CollectionRef>
         value_;
@@ -72,7 +76,7 @@ private:
 // share it by reference (CollectionRef), so a collection handed out stays
 // valid and unchanged when its producer starts a new one.
 class Collection {
-public:
+  public:
     static CollectionRef make() { return std::make_shared<Collection>(); }
 
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
@@ -83,7 +87,7 @@ public:
     auto begin() const { return items_.begin(); }
     auto end() const { return items_.end(); }
 
-private:
+  private:
     std::vector<Variant> items_;
 };
 

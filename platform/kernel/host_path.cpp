@@ -17,8 +17,10 @@ DriveTable DriveTable::parse(std::string_view spec) {
     while (!spec.empty()) {
         const std::size_t end = spec.find(';');
         const std::string_view entry = spec.substr(0, end);
-        if (entry.size() >= 3 && entry[1] == '=' && std::isalpha(static_cast<unsigned char>(entry[0]))) {
-            const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
+        if (entry.size() >= 3 && entry[1] == '=' &&
+            std::isalpha(static_cast<unsigned char>(entry[0]))) {
+            const char letter =
+                static_cast<char>(std::toupper(static_cast<unsigned char>(entry[0])));
             table.drives_[letter] = std::string(entry.substr(2));
         }
         if (end == std::string_view::npos) break;
@@ -28,7 +30,8 @@ DriveTable DriveTable::parse(std::string_view spec) {
 }
 
 std::optional<std::string> DriveTable::directory(char letter) const {
-    const auto found = drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
+    const auto found =
+        drives_.find(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
     if (found == drives_.end()) return std::nullopt;
     return found->second;
 }
@@ -44,8 +47,8 @@ std::optional<std::string> host_path_from_wide(WideStringView path, const DriveT
     for (char& c : utf8) {
         if (c == '\\') c = '/';
     }
-    const bool has_drive = utf8.size() >= 2 && utf8[1] == ':' &&
-                           std::isalpha(static_cast<unsigned char>(utf8[0]));
+    const bool has_drive =
+        utf8.size() >= 2 && utf8[1] == ':' && std::isalpha(static_cast<unsigned char>(utf8[0]));
     if (!has_drive) return utf8;
     auto dir = drives.directory(utf8[0]);
     if (!dir) return std::nullopt;

@@ -18,7 +18,7 @@
 namespace tunebrix::kernel {
 
 class DriveTable {
-public:
+  public:
     // Parsed from TUNEBRIX_DRIVES at each call, so that a host (or a test) may
     // change the table while the process runs.
     static DriveTable from_environment();
@@ -29,7 +29,7 @@ public:
     // Drive letters in upper case, in letter order.
     std::string letters() const;
 
-private:
+  private:
     std::map<char, std::string> drives_;
 };
 

@@ -1,0 +1,42 @@
+// Creation, sizing and destruction of the control.
+#include "control/tunebrix_player.h"
+#include "platform/automation/numeric.h"
+
+namespace tunebrix {
+
+namespace {
+constexpr int kFacePixels = 48;
+}
+
+void TunebrixPlayer::Initialize() {
+    try {
+        container_.ProcessPendingMessages();
+        engine().init();  // its answer is not examined: a later instance finds the player made
+        state_.LengthMs = 0;
+    } catch (const std::exception&) {
+        events_.RaiseReturnError(errors::kCreationFailed);
+        container_.SetTimerEnabled(tmeMain_, false);
+        poll_timer_enabled_ = false;
+    }
+}
+
+void TunebrixPlayer::Resize() {
+    // Fixed at 48 x 48 pixels, whatever size the container asks for; the
+    // container resizes again only when the extent really changes.
+    SizeTwips extent = container_.Extent();
+    extent.height = round_to_i32(kFacePixels * container_.TwipsPerPixelY());
+    container_.SetExtent(extent);
+    extent = container_.Extent();
+    extent.width = round_to_i32(kFacePixels * container_.TwipsPerPixelX());
+    container_.SetExtent(extent);
+}
+
+void TunebrixPlayer::Terminate() {
+    try {
+        engine().deinit();
+    } catch (const std::exception&) {
+        events_.RaiseReturnError(errors::kDestructionFailed);
+    }
+}
+
+}  // namespace tunebrix

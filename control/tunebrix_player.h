@@ -1,0 +1,135 @@
+// TunebrixPlayer: the control object. It keeps one ControlState and answers
+// the container's events (creation, new instance, load, save, resize,
+// destruction), the host's calls through PlayerInterface, and the ticks of its
+// poll timer. Members are defined next to the code they drive: playback/,
+// tags/, mixer/, search/, about/; the state, properties and events here.
+//
+// Threads: everything runs on the container's thread. Only the engine's play
+// thread writes PlayEndFlag, whose address the control hands to the engine.
+#pragma once
+
+#include <memory>
+
+#include "control/connection_point.h"
+#include "control/control_state.h"
+#include "control/player_interface.h"
+#include "engine/engine_api.h"
+#include "platform/container/container.h"
+#include "platform/kernel/file_system.h"
+
+namespace tunebrix {
+
+// What the control takes from outside itself. The real parts serve a host;
+// tests put fakes in their place.
+struct PlayerServices {
+    Container* container = nullptr;
+    // The engine to call. Left empty, the control binds the engine library in
+    // the system directory when it is created.
+    EngineApi* engine = nullptr;
+    // Files and their attributes; left empty, the host's own.
+    kernel::FileSystem* files = nullptr;
+};
+
+class TunebrixPlayer final : public PlayerInterface {
+  public:
+    explicit TunebrixPlayer(PlayerServices services);
+    TunebrixPlayer(const TunebrixPlayer&) = delete;
+    TunebrixPlayer& operator=(const TunebrixPlayer&) = delete;
+    ~TunebrixPlayer();
+
+    // ---- container events, in the order the container raises them
+    void Initialize();
+    void InitProperties();
+    void ReadProperties(PropertyBag& bag);
+    void WriteProperties(PropertyBag& bag);
+    void Resize();
+    void Terminate();
+
+    ConnectionPoint& connection_point() { return events_; }
+    const ControlState& state() const { return state_; }
+    // One tick of the poll timer.
+    void Poll();
+    bool poll_timer_enabled() const { return poll_timer_enabled_; }
+
+    // ---- PlayerInterface
+    void MP3Open(WideString& mp3Path) override;
+    void MP3Pause() override;
+    void MP3Stop() override;
+    void MP3Seek(std::int32_t& sValue) override;
+    void MP3Play() override;
+    void MP3Close() override;
+    std::int32_t get_MP3GetFrequency() override;
+    std::int32_t get_MP3GetBitrate() override;
+    std::int16_t get_MP3GetPlayerMode() override;
+    std::int16_t get_MP3GetLayer() override;
+    std::int32_t get_MP3GetCurrentPos() override;
+    std::int32_t get_MP3GetLength() override;
+    Date get_MP3GetTimeLength() override;
+    Date get_MP3GetTimePosition() override;
+    std::int32_t get_MP3GetSliderPosition() override;
+    VariantBool get_MP3Seekable() override;
+    WideString get_MP3GetStereoMode() override;
+    std::int32_t get_MP3GetStereoModeLong() override;
+    void ShowAboutBox() override;
+    WideString get_MP3Title() override;
+    WideString get_MP3Interpret() override;
+    WideString get_MP3Album() override;
+    WideString get_MP3Year() override;
+    void put_MP3OutputPath(WideString New_outPath) override;
+    WideString get_MP3Comment() override;
+    VariantBool get_MP3IsSpeakerControlAvailable() override;
+    VariantBool get_MP3IsPeakmeterAvailable() override;
+    VariantBool get_MP3HasTaggedInfo() override;
+    std::int32_t get_MP3SetPlayerPriority() override;
+    void put_MP3SetPlayerPriority(std::int32_t New_SetPlayerPriority) override;
+    std::int32_t get_MP3SetOutputDevice() override;
+    void put_MP3SetOutputDevice(std::int32_t New_SetOutputDevice) override;
+    std::int32_t get_MP3PlayStartPosition() override;
+    void put_MP3PlayStartPosition(std::int32_t New_MP3PlayStartPosition) override;
+    std::int32_t get_MP3PlayStopPosition() override;
+    void put_MP3PlayStopPosition(std::int32_t New_MP3PlayStopPosition) override;
+    Date get_MP3PlayStartPositionTime() override;
+    void put_MP3PlayStartPositionTime(Date New_MP3PlayStartPositionTime) override;
+    Date get_MP3PlayStopPositionTime() override;
+    void put_MP3PlayStopPositionTime(Date New_MP3PlayStopPositionTime) override;
+    VariantBool get_MP3PlayLong() override;
+    void put_MP3PlayLong(VariantBool New_MP3PlayLong) override;
+    void MP3SetWaveVolume(std::int16_t& leftChannelVolume,
+                          std::int16_t& rightChannelVolume) override;
+    void MP3SetSpeakerVolume(std::int32_t& speakerVolume) override;
+    std::int32_t MP3GetVolume() override;
+    void MP3CancelSearch() override;
+    CollectionRef MP3GetAllFiles(WideString& startDirectory) override;
+    std::int32_t get_MP3GetWaveVolumeLeft() override;
+    std::int32_t get_MP3GetWaveVolumeRight() override;
+    std::int16_t MP3GetSpeakerVolume() override;
+    void MP3DeleteAllTags(WideString& mp3File) override;
+    void MP3SetTitle(WideString& mp3File, WideString& title) override;
+    void MP3SetInterpret(WideString& mp3File, WideString& interpret) override;
+    void MP3SetAlbum(WideString& mp3File, WideString& album) override;
+    void MP3SetYear(WideString& mp3File, WideString& year) override;
+    void MP3SetComment(WideString& mp3File, WideString& comment) override;
+
+  private:
+    void PollOnce();
+    // The change notification every let ends with.
+    void NotifyChanged(std::string_view property_name);
+
+    // The engine, or AutomationError 53 when creation found none.
+    EngineApi& engine();
+    kernel::FileSystem& files() { return *files_; }
+    // The five tag setters: cut, write, report.
+    void SetTagField(std::int16_t field_code, const WideString& mp3File, WideString& text);
+
+    PlayerServices services_;
+    Container& container_;
+    std::unique_ptr<EngineApi> owned_engine_;
+    EngineApi* engine_ = nullptr;
+    kernel::FileSystem* files_ = nullptr;
+    ControlState state_;
+    ConnectionPoint events_;
+    Container::TimerId tmeMain_ = 0;
+    bool poll_timer_enabled_ = false;
+};
+
+}  // namespace tunebrix
