@@ -77,8 +77,8 @@ TEST_F(FindFilesTest, ReportsAttributesAtBothLevels) {
     constexpr std::uint32_t kDir = FILE_ATTRIBUTE_DIRECTORY, kLink = FILE_ATTRIBUTE_REPARSE_POINT,
                             kHidden = FILE_ATTRIBUTE_HIDDEN;
     const std::map<std::string, Expected> expected = {
-        {".", {kDir | kHidden, kDir | kHidden}},
-        {"..", {kDir | kHidden, kDir | kHidden}},
+        {".", {kDir, kDir}},
+        {"..", {kDir, kDir}},
         {"plain.mp3", {FILE_ATTRIBUTE_NORMAL, 0}},
         {"folder", {kDir, kDir}},
         {".dotted", {kHidden, kHidden}},
