@@ -107,7 +107,11 @@ int main(int argc, char** argv) {
                 kTopDirectories * (1 + kSubdirectories),
                 kTopDirectories * (1 + kSubdirectories) * kFilesPerDirectory, ours_warm.found,
                 find_warm.found);
+    const double ours_best = *std::min_element(ours.begin(), ours.end());
+    const double find_best = *std::min_element(reference.begin(), reference.end());
     std::printf("median of %d: ours %.1f ms, find %.1f ms, ratio %.2f (goal <= 1.20)\n", rounds,
                 ours_median * 1e3, find_median * 1e3, ours_median / find_median);
+    std::printf("best of %d:   ours %.1f ms, find %.1f ms, ratio %.2f\n", rounds, ours_best * 1e3,
+                find_best * 1e3, ours_best / find_best);
     return ours_warm.found == find_warm.found ? 0 : 2;
 }
