@@ -13,7 +13,7 @@ namespace {
 
 class DirectoryLevel {
   public:
-    DirectoryLevel(SearchState& state) : state_(state) { ++state_.Depth; }
+    explicit DirectoryLevel(SearchState& state) : state_(state) { ++state_.Depth; }
     ~DirectoryLevel() {
         if (handle_ != kernel::INVALID_FIND_HANDLE) kernel::FindClose(handle_);
         --state_.Depth;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -15,6 +14,7 @@
 #include <string_view>
 
 #include "platform/automation/code_page.h"
+#include "platform/kernel/dos_attributes.h"
 #include "platform/kernel/find_pattern.h"
 #include "platform/kernel/host_path.h"
 #include "platform/kernel/pseudo_file_systems.h"
@@ -68,15 +68,12 @@ void store_name(std::string_view host_name, WIN32_FIND_DATAA& data) {
     data.cFileName[ansi.size()] = '\0';
 }
 
-// Hidden, system and archive bits as Samba and Wine keep them: the extended
-// attribute's value starts with the bits as hexadecimal text, "0x22".
+// Hidden, system and archive bits as Samba and Wine keep them (dos_attributes.h).
 std::uint32_t dos_attribute_bits(const std::string& host_path) {
     char value[256];
-    const ssize_t size = getxattr(host_path.c_str(), "user.DOSATTRIB", value, sizeof value - 1);
-    if (size < 3 || value[0] != '0' || (value[1] != 'x' && value[1] != 'X')) return 0;
-    value[size] = '\0';
-    const unsigned long bits = std::strtoul(value + 2, nullptr, 16);
-    return static_cast<std::uint32_t>(bits) &
+    const ssize_t size = getxattr(host_path.c_str(), "user.DOSATTRIB", value, sizeof value);
+    if (size <= 0) return 0;
+    return parse_dosattrib(std::string_view(value, static_cast<std::size_t>(size))) &
            (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
 }
 
@@ -108,7 +105,7 @@ std::optional<std::uint32_t> attributes_of(const FindSearch& search, const diren
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
         if (!is_dot_or_dot_dot(name) && is_pseudo_mount_point(search, name)) return std::nullopt;
     }
-    if (name[0] == '.') attributes |= FILE_ATTRIBUTE_HIDDEN;
+    if (name[0] == '.' && !is_dot_or_dot_dot(name)) attributes |= FILE_ATTRIBUTE_HIDDEN;
     if (search.level == FindInfoLevel::DirectoryTree) return attributes;
 
     if (!have_stat) {

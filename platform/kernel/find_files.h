@@ -15,8 +15,8 @@
 // - The kernel's pseudo file systems (proc, sysfs, devtmpfs, cgroup and the
 //   like) are not part of any drive: their mount points are left out of
 //   listings and a directory inside one cannot be searched.
-// - Hidden: the name starts with "." or the hidden bit is set in the extended
-//   attribute user.DOSATTRIB (text "0x<hex>", as Samba and Wine keep it); the
+// - Hidden: the name starts with "." ("." and ".." aside) or the hidden bit
+//   is set in the extended attribute user.DOSATTRIB (dos_attributes.h); the
 //   system and archive bits come from there too. Read-only: the owner has no
 //   write permission. Normal: none of these.
 //

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -52,6 +53,11 @@ class FindFilesTest : public testing::Test {
 };
 
 TEST_F(FindFilesTest, ReportsAttributesAtBothLevels) {
+    const auto probe = tree.file("probe");
+    if (setxattr(probe.c_str(), "user.probe", "1", 1, 0) != 0 && errno == ENOTSUP) {
+        GTEST_SKIP() << "the temporary directory's file system keeps no user attributes";
+    }
+    std::filesystem::remove(probe);
     tree.file("plain.mp3");
     tree.directory("folder");
     tree.file(".dotted");
@@ -71,8 +77,8 @@ TEST_F(FindFilesTest, ReportsAttributesAtBothLevels) {
     constexpr std::uint32_t kDir = FILE_ATTRIBUTE_DIRECTORY, kLink = FILE_ATTRIBUTE_REPARSE_POINT,
                             kHidden = FILE_ATTRIBUTE_HIDDEN;
     const std::map<std::string, Expected> expected = {
-        {".", {kDir | kHidden, kDir | kHidden}},
-        {"..", {kDir | kHidden, kDir | kHidden}},
+        {".", {kDir, kDir}},
+        {"..", {kDir, kDir}},
         {"plain.mp3", {FILE_ATTRIBUTE_NORMAL, 0}},
         {"folder", {kDir, kDir}},
         {".dotted", {kHidden, kHidden}},

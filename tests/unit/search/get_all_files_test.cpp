@@ -56,7 +56,7 @@ void walk_in_listing_order(const fs::path& host_dir, const std::string& windows_
 // A control's search state with a host whose message pump counts its passes
 // and runs the handler a test installs.
 class SearchTest : public testing::Test {
-protected:
+  protected:
     TempTree tree;
     DriveTableOverride drives{"D=" + tree.root().string()};
     SearchState state;
@@ -90,14 +90,18 @@ TEST_F(SearchTest, FindsFilesEndingInMp3InAnyCase) {
     const struct {
         const char* path;
         bool found;
-    } cases[] = {
-        {"Music/a.MP3", true},          {"Music/b.mp3", true},
-        {"Music/c.Mp3", true},          {"Music/d.mp3.bak", false},
-        {"Music/e.mp", false},          {"Music/mp3", false},
-        {"Music/.hidden.mp3", false},   {"Music/.dotdir/below.mp3", false},
-        {"Music/.dotdir/sub/deeper.mp3", false},
-        {"Music/x.mp3/inside.mp3", true}, {"Music/sub/z.mP3", true},
-        {"Elsewhere/outside.mp3", false}};
+    } cases[] = {{"Music/a.MP3", true},
+                 {"Music/b.mp3", true},
+                 {"Music/c.Mp3", true},
+                 {"Music/d.mp3.bak", false},
+                 {"Music/e.mp", false},
+                 {"Music/mp3", false},
+                 {"Music/.hidden.mp3", false},
+                 {"Music/.dotdir/below.mp3", false},
+                 {"Music/.dotdir/sub/deeper.mp3", false},
+                 {"Music/x.mp3/inside.mp3", true},
+                 {"Music/sub/z.mP3", true},
+                 {"Elsewhere/outside.mp3", false}};
     std::vector<std::string> expected;
     for (const auto& c : cases) {
         tree.file(c.path);
@@ -234,9 +238,14 @@ TEST_F(SearchTest, SearchStartedFromAHandlerJoinsTheRunningOne) {
 
 TEST_F(SearchTest, DeepTreeIsCutAtThePathLimit) {
     // 10,000 levels of "d"; built and removed through directory descriptors
-    // because its host path is far beyond the host's path limit.
+    // because its host path is far beyond the host's path limit. In memory
+    // when the host has a tmpfs at /dev/shm, to spare the disk 20,000 writes.
     constexpr int kLevels = 10000;
-    int fd = open(tree.root().c_str(), O_RDONLY | O_DIRECTORY);
+    std::error_code no_shm;
+    const TempTree deep_tree(fs::is_directory("/dev/shm", no_shm) ? fs::path("/dev/shm")
+                                                                  : fs::temp_directory_path());
+    const DriveTableOverride deep_drive("D=" + deep_tree.root().string());
+    int fd = open(deep_tree.root().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(fd, 0);
     for (int level = 1; level <= kLevels; ++level) {
         ASSERT_EQ(mkdirat(fd, "d", 0755), 0);
@@ -281,7 +290,8 @@ TEST_P(AllDrivesTest, SearchesEveryDriveButAAndBInLetterOrder) {
         const std::string dir = std::string("drive-") + *letter;
         tree.file(dir + "/" + *letter + "1.mp3");
         tree.file(dir + "/sub/" + *letter + "2.mp3");
-        table += std::string(table.empty() ? "" : ";") + *letter + "=" + (tree.root() / dir).string();
+        table +=
+            std::string(table.empty() ? "" : ";") + *letter + "=" + (tree.root() / dir).string();
     }
     for (const std::string& root : GetParam().roots) {
         const char letter = static_cast<char>(std::toupper(root[0]));
@@ -302,11 +312,10 @@ TEST_P(AllDrivesTest, SearchesEveryDriveButAAndBInLetterOrder) {
     EXPECT_NE(found, state.Results) << "a collection of its own";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AllDrivesTest,
-    testing::Values(DrivesCase{"ACDE", {"c:\\", "D:\\", "E:\\"}},
-                    DrivesCase{"ABC", {"c:\\"}}, DrivesCase{"BD", {"D:\\"}},
-                    DrivesCase{"DC", {"c:\\", "D:\\"}}));
+INSTANTIATE_TEST_SUITE_P(Cases, AllDrivesTest,
+                         testing::Values(DrivesCase{"ACDE", {"c:\\", "D:\\", "E:\\"}},
+                                         DrivesCase{"ABC", {"c:\\"}}, DrivesCase{"BD", {"D:\\"}},
+                                         DrivesCase{"DC", {"c:\\", "D:\\"}}));
 
 TEST_F(SearchTest, AllDrivesWithNoDriveLeftFindsNothing) {
     tree.file("a/x.mp3");

@@ -10,10 +10,11 @@ namespace tunebrix::search {
 namespace {
 
 TEST(EnsureTrailingBackslash, AppendsOnlyWhenMissing) {
-    const std::pair<WideString, WideString> cases[] = {
-        {u"C:\\Music", u"C:\\Music\\"}, {u"C:\\Music\\", u"C:\\Music\\"},
-        {u"C:/Music", u"C:/Music\\"},   {u"C:/Music/", u"C:/Music/\\"},
-        {u"", u"\\"}};
+    const std::pair<WideString, WideString> cases[] = {{u"C:\\Music", u"C:\\Music\\"},
+                                                       {u"C:\\Music\\", u"C:\\Music\\"},
+                                                       {u"C:/Music", u"C:/Music\\"},
+                                                       {u"C:/Music/", u"C:/Music/\\"},
+                                                       {u"", u"\\"}};
     for (const auto& [path, expected] : cases) EXPECT_EQ(EnsureTrailingBackslash(path), expected);
 }
 
@@ -29,17 +30,17 @@ TEST(AnsiBufferToString, TakesTheBytesBeforeTheFirstNul) {
 
 TEST(HasMp3Extension, IgnoresCaseOfTheLastFourCharacters) {
     const std::pair<const char16_t*, bool> cases[] = {
-        {u"a.MP3", true},     {u"b.mp3", true}, {u"c.Mp3", true}, {u".mp3", true},
-        {u"d.mp3.bak", false}, {u"e.mp", false}, {u"mp3", false},  {u"f.mp4", false},
-        {u"g_mp3", false}};
+        {u"a.MP3", true}, {u"b.mp3", true},      {u"c.Mp3", true},
+        {u".mp3", true},  {u"d.mp3.bak", false}, {u"e.mp", false},
+        {u"mp3", false},  {u"f.mp4", false},     {u"g_mp3", false}};
     for (const auto& [name, expected] : cases) EXPECT_EQ(HasMp3Extension(name), expected);
 }
 
 TEST(StripLeadingNonLetter, RemovesOneCharacterThatIsNoLetterAToZ) {
     const std::pair<WideString, WideString> cases[] = {
-        {u"c:\\", u"c:\\"},   {u"D:\\", u"D:\\"},   {WideString(u"\0E:\\", 4), u"E:\\"},
-        {u"1:\\", u":\\"},    {u"@A", u"A"},        {u"[A", u"A"},
-        {u"\u00e9A", u"A"},   {u"  x", u" x"},      {u"", u""}};
+        {u"c:\\", u"c:\\"}, {u"D:\\", u"D:\\"}, {WideString(u"\0E:\\", 4), u"E:\\"},
+        {u"1:\\", u":\\"},  {u"@A", u"A"},      {u"[A", u"A"},
+        {u"\u00e9A", u"A"}, {u"  x", u" x"},    {u"", u""}};
     for (const auto& [input, expected] : cases) {
         WideString text = input;
         EXPECT_EQ(StripLeadingNonLetter(text), expected);

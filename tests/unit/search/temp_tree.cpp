@@ -11,8 +11,10 @@ namespace tunebrix::testing_support {
 
 namespace fs = std::filesystem;
 
-TempTree::TempTree() {
-    std::string pattern = (fs::temp_directory_path() / "tunebrix-search-XXXXXX").string();
+TempTree::TempTree() : TempTree(fs::temp_directory_path()) {}
+
+TempTree::TempTree(const fs::path& base) {
+    std::string pattern = (base / "tunebrix-search-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     root_ = pattern;
 }

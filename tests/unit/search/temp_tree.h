@@ -9,11 +9,12 @@
 
 namespace tunebrix::testing_support {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything below it at the end.
+// A fresh directory under the system's temporary directory (or `base`),
+// removed with everything below it at the end.
 class TempTree {
   public:
     TempTree();
+    explicit TempTree(const std::filesystem::path& base);
     ~TempTree();
     TempTree(const TempTree&) = delete;
     TempTree& operator=(const TempTree&) = delete;
