@@ -36,6 +36,8 @@ constexpr kernel::ResourceEntry kResources[] = {
 
 }  // namespace
 
-std::span<const kernel::ResourceEntry> ControlResources() { return kResources; }
+std::span<const kernel::ResourceEntry> ControlResources() {
+    return kResources;
+}
 
 }  // namespace tunebrix

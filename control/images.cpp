@@ -25,7 +25,8 @@ void put(Picture& p, int x, int y, Rgb c) {
 // A rounded blue tile with a white eighth note, scaled to the picture: the
 // note's head is an ellipse, its stem a bar, its flag a slanted stroke.
 Picture DrawNote(int width, int height) {
-    Picture p{width, height, std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width * height), 255)};
+    Picture p{width, height,
+              std::vector<std::uint8_t>(3 * static_cast<std::size_t>(width * height), 255)};
     const double sx = width / 48.0;
     const double sy = height / 48.0;
     const double radius = 8.0 * std::min(sx, sy);
@@ -44,7 +45,8 @@ Picture DrawNote(int width, int height) {
             const double hy = (v - 33.0) / 5.0;
             const bool head = hx * hx + hy * hy <= 1.0;
             const bool stem = u >= 23.5 && u <= 26.5 && v >= 10.0 && v <= 33.0;
-            const bool flag = v >= 10.0 && v <= 24.0 && std::abs((u - 26.0) - (v - 10.0) * 0.7) <= 2.2;
+            const bool flag =
+                v >= 10.0 && v <= 24.0 && std::abs((u - 26.0) - (v - 10.0) * 0.7) <= 2.2;
             if (head || stem || flag) put(p, x, y, kWhite);
         }
     }
@@ -52,13 +54,18 @@ Picture DrawNote(int width, int height) {
 }
 
 void append_le(std::vector<std::byte>& out, std::uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::byte>((value >> (8 * i)) & 0xFF));
 }
 
 }  // namespace
 
-Picture Face() { return DrawNote(48, 48); }
-Picture Toolbox() { return DrawNote(16, 15); }
+Picture Face() {
+    return DrawNote(48, 48);
+}
+Picture Toolbox() {
+    return DrawNote(16, 15);
+}
 
 std::vector<std::byte> ToDib(const Picture& picture) {
     const int row_bytes = (picture.width * 3 + 3) & ~3;

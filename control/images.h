@@ -21,6 +21,8 @@ Picture Toolbox();  // 16 x 15
 // and the pixel rows, bottom row first, each padded to four bytes.
 std::vector<std::byte> ToDib(const Picture& picture);
 
-inline std::vector<std::byte> ToolboxBitmap() { return ToDib(Toolbox()); }
+inline std::vector<std::byte> ToolboxBitmap() {
+    return ToDib(Toolbox());
+}
 
 }  // namespace tunebrix::images

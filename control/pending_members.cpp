@@ -14,23 +14,5 @@ namespace {
 void TunebrixPlayer::ShowAboutBox() {
     not_built();
 }
-void TunebrixPlayer::MP3SetWaveVolume(std::int16_t&, std::int16_t&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetSpeakerVolume(std::int32_t&) {
-    not_built();
-}
-std::int32_t TunebrixPlayer::MP3GetVolume() {
-    not_built();
-}
-std::int32_t TunebrixPlayer::get_MP3GetWaveVolumeLeft() {
-    not_built();
-}
-std::int32_t TunebrixPlayer::get_MP3GetWaveVolumeRight() {
-    not_built();
-}
-std::int16_t TunebrixPlayer::MP3GetSpeakerVolume() {
-    not_built();
-}
 
 }  // namespace tunebrix

@@ -16,6 +16,7 @@
 #include "engine/engine_api.h"
 #include "platform/container/container.h"
 #include "platform/kernel/file_system.h"
+#include "platform/multimedia/mixer_multimedia.h"
 
 namespace tunebrix {
 
@@ -28,6 +29,8 @@ struct PlayerServices {
     EngineApi* engine = nullptr;
     // Files and their attributes; left empty, the host's own.
     kernel::FileSystem* files = nullptr;
+    // Volumes and the mixer; left empty, the host's sound server.
+    multimedia::Multimedia* multimedia = nullptr;
 };
 
 class TunebrixPlayer final : public PlayerInterface {
@@ -124,6 +127,7 @@ class TunebrixPlayer final : public PlayerInterface {
     // The engine, or AutomationError 53 when creation found none.
     EngineApi& engine();
     kernel::FileSystem& files() { return *files_; }
+    multimedia::Multimedia& multimedia() { return *multimedia_; }
     // The five tag setters: cut, write, report.
     void SetTagField(std::int16_t field_code, const WideString& mp3File, WideString& text);
 
@@ -132,6 +136,7 @@ class TunebrixPlayer final : public PlayerInterface {
     std::unique_ptr<EngineApi> owned_engine_;
     EngineApi* engine_ = nullptr;
     kernel::FileSystem* files_ = nullptr;
+    multimedia::Multimedia* multimedia_ = nullptr;
     ControlState state_;
     ConnectionPoint events_;
     Container::TimerId tmeMain_ = 0;

@@ -47,8 +47,8 @@ void write_member(std::ostringstream& out, const Member& m, bool dispatch_only) 
     bool first = true;
     for (const Param& p : m.parameters()) {
         out << (first ? "" : ", ") << "[in" << (p.by_ref ? ", out" : "")
-            << (p.optional ? ", optional" : "") << "] " << idl_type(p.type) << (p.by_ref ? "* " : " ")
-            << p.name;
+            << (p.optional ? ", optional" : "") << "] " << idl_type(p.type)
+            << (p.by_ref ? "* " : " ") << p.name;
         first = false;
     }
     if (m.result != Type::None) {
@@ -66,7 +66,8 @@ std::string IdlText() {
         << "\n{\n";
     for (const Enumeration& e : enumerations()) {
         out << "    typedef enum {\n";
-        for (const EnumValue& v : e.values) out << "        " << v.name << " = " << v.value << ",\n";
+        for (const EnumValue& v : e.values)
+            out << "        " << v.name << " = " << v.value << ",\n";
         out << "    } " << e.name << ";\n\n";
     }
     out << "    [dual, hidden, nonextensible, oleautomation]\n    interface " << kDefaultInterface
@@ -75,9 +76,9 @@ std::string IdlText() {
     out << "    };\n\n    [hidden, nonextensible]\n    dispinterface " << kEventInterface
         << "\n    {\n    methods:\n";
     for (const Member& m : event_members()) write_member(out, m, true);
-    out << "    };\n\n    [control]\n    coclass " << kClassName << "\n    {\n        [default] interface "
-        << kDefaultInterface << ";\n        [default, source] dispinterface " << kEventInterface
-        << ";\n    };\n};\n";
+    out << "    };\n\n    [control]\n    coclass " << kClassName
+        << "\n    {\n        [default] interface " << kDefaultInterface
+        << ";\n        [default, source] dispinterface " << kEventInterface << ";\n    };\n};\n";
     return out.str();
 }
 

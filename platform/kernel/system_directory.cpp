@@ -15,7 +15,8 @@ namespace tunebrix::kernel {
 namespace {
 
 std::string system_directory_host_path() {
-    if (const char* dir = std::getenv("TUNEBRIX_SYSTEM_DIR"); dir != nullptr && *dir != '\0') return dir;
+    if (const char* dir = std::getenv("TUNEBRIX_SYSTEM_DIR"); dir != nullptr && *dir != '\0')
+        return dir;
     std::string data_home;
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') {
         data_home = xdg;

@@ -32,7 +32,7 @@ TEST_F(PlayerTest, NewInstanceSavesNothingAndEmptyBagLoadsDefaults) {
 
     testing_support::FakeContainer other_container;
     testing_support::FakeEngine other_engine;
-    TunebrixPlayer loaded(PlayerServices{&other_container, &other_engine});
+    TunebrixPlayer loaded(PlayerServices{&other_container, &other_engine, nullptr, &multimedia});
     loaded.Initialize();
     loaded.ReadProperties(bag);
     EXPECT_EQ(loaded.get_MP3SetPlayerPriority(), 5);

@@ -141,7 +141,7 @@ TEST_F(PollTest, NoPollAfterAFailedCreation) {
     testing_support::FakeContainer other_container;
     testing_support::FakeEngine other_engine;
     other_engine.unreachable = {"init"};
-    TunebrixPlayer failed(PlayerServices{&other_container, &other_engine});
+    TunebrixPlayer failed(PlayerServices{&other_container, &other_engine, nullptr, &multimedia});
     failed.Initialize();
     other_engine.unreachable.clear();
     other_engine.mode = 3;
