@@ -73,6 +73,10 @@ void ScriptHost::Create(const Json& op, Json& answer) {
 
 void ScriptHost::Destroy(const Json& op, Json&) {
     ScriptInstance& instance = Instance(op);
+    // A handler of destruction's own report may try again.
+    if (instance.destroying())
+        throw ProtocolError("instance \"" + instance.id() + "\" is being destroyed");
+    instance.set_destroying();
     instance.player().Terminate();
     // The object may be on the stack below this op (a handler or a posted
     // message of its own): it goes when the line's op ends.

@@ -31,7 +31,8 @@ void ScriptHost::Pump(const Json& op, Json&) {
 void ScriptHost::Wait(const Json& op, Json& answer) {
     const typelib::Member& event = event_named(op);
     const auto timeout = static_cast<std::int32_t>(integer_field(op, "timeout_ms", 0, kMaxMs));
-    Waiter waiter{Instance(op).id(), std::string(event.name)};
+    // The instance need not exist yet: an op that runs meanwhile may create it.
+    Waiter waiter{InstanceId(op), std::string(event.name)};
     waiters_.push_back(&waiter);
     const bool raised = loop_.RunUntil([&waiter] { return waiter.raised; }, timeout);
     std::erase(waiters_, &waiter);

@@ -34,6 +34,9 @@ class ScriptInstance final : private PlayerEvents {
     // Connects or disconnects the host's sink; doing it twice changes nothing.
     void Advise();
     void Unadvise();
+    // Destruction has begun: a second destroy must wait for the first.
+    bool destroying() const { return destroying_; }
+    void set_destroying() { destroying_ = true; }
     // The control is gone for the script: its sink is disconnected and its
     // timers stopped, though the object may live until the running op ends.
     void Retire();
@@ -48,6 +51,7 @@ class ScriptInstance final : private PlayerEvents {
     HeadlessContainer container_;  // outlives the control sited in it
     TunebrixPlayer player_;
     std::uint32_t cookie_ = 0;
+    bool destroying_ = false;
 };
 
 }  // namespace tunebrix::script
