@@ -14,6 +14,34 @@ namespace {
 // raises its own event again would otherwise recurse until the stack ends.
 constexpr std::size_t kMaxNesting = 32;
 
+// JSON values are copied and written recursively: a line nested deeper than
+// any op needs is refused before it is parsed.
+constexpr int kMaxJsonDepth = 64;
+
+bool nested_too_deeply(std::string_view line) {
+    int depth = 0;
+    bool in_string = false;
+    bool escaped = false;
+    for (char c : line) {
+        if (in_string) {
+            if (escaped) {
+                escaped = false;
+            } else if (c == '\\') {
+                escaped = true;
+            } else if (c == '"') {
+                in_string = false;
+            }
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 Json error_answer(std::string_view kind, const std::string& message) {
     return {{"ok", false}, {"error", {{"kind", kind}, {"message", message}}}};
 }
@@ -43,6 +71,11 @@ const std::map<std::string, ScriptHost::OpFunction, std::less<>>& ScriptHost::op
 std::optional<std::string> ScriptHost::RunLine(std::string_view line) {
     if (std::ranges::all_of(line, [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }))
         return std::nullopt;
+    if (nested_too_deeply(line)) {
+        return error_answer("protocol", "the line nests deeper than " +
+                                            std::to_string(kMaxJsonDepth) + " levels")
+            .dump();
+    }
     const Json op = Json::parse(line, nullptr, false);
     const Json answer =
         op.is_discarded() ? error_answer("protocol", "the line is not valid JSON") : RunOp(op);

@@ -11,7 +11,11 @@ namespace tunebrix {
 namespace {
 
 [[noreturn]] void fail(const std::string& why, const Json& json) {
-    throw VariantJsonError(why + ": " + json.dump(-1, ' ', false, Json::error_handler_t::replace));
+    // Enough of the value to find it again, however long it is.
+    constexpr std::size_t kShown = 80;
+    std::string shown = json.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (shown.size() > kShown) shown = shown.substr(0, kShown) + "...";
+    throw VariantJsonError(why + ": " + shown);
 }
 
 template <typename Int>

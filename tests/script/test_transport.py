@@ -49,10 +49,14 @@ PROTOCOL_ERRORS = [
     '{"op": "advise", "instance": "nobody"}',
     '{"op": "destroy", "instance": "nobody"}',
     '{"op": "get", "name": "MP3Title", "instance": 7}',
+    "[" * 100000 + "]" * 100000,
+    '{"op": "put", "name": "MP3PlayLong", "value": ' + "[" * 100000 + "]" * 100000 + "}",
+    '{"op": "on", "event": "PlayFinished", "do": [{"op": "typelib", "x": '
+    + "{\"a\": " * 100000 + "0" + "}" * 100000 + "}]}",
 ]
 
 
-@pytest.mark.parametrize("line", PROTOCOL_ERRORS)
+@pytest.mark.parametrize("line", PROTOCOL_ERRORS, ids=lambda line: line[:60])
 def test_malformed_line_is_a_protocol_error_and_the_host_carries_on(script, line):
     answers = script.run({"op": "create"}, line, {"op": "get", "name": "MP3Title"})
     assert error_kind(answers[1]) == "protocol"
