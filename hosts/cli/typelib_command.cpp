@@ -1,0 +1,140 @@
+// The type library as a table for people, or as interface definition text.
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "control/type_library.h"
+#include "hosts/cli/commands.h"
+
+namespace tunebrix::cli {
+
+namespace {
+
+std::string hex_id(std::int32_t id) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(id));
+    return text;
+}
+
+std::string params_text(const typelib::Member& m) {
+    std::string text;
+    for (const typelib::Param& p : m.parameters()) {
+        if (!text.empty()) text += ", ";
+        if (p.optional) text += "optional ";
+        text +=
+            std::string(typelib::to_string(p.type)) + (p.by_ref ? "& " : " ") + std::string(p.name);
+    }
+    return text;
+}
+
+void print_table(std::span<const typelib::Member> members) {
+    std::printf("%-4s  %-10s  %-7s  %-28s  %-10s  %s\n", "slot", "id", "kind", "name", "result",
+                "parameters");
+    for (const typelib::Member& m : members) {
+        const std::string result(m.result == typelib::Type::None ? "-"
+                                                                 : typelib::to_string(m.result));
+        std::printf("%4d  %-10s  %-7s  %-28s  %-10s  %s\n", m.slot, hex_id(m.id).c_str(),
+                    std::string(typelib::to_string(m.kind)).c_str(), std::string(m.name).c_str(),
+                    result.c_str(), params_text(m).c_str());
+    }
+}
+
+void print_table() {
+    std::printf("%s %d.%d, locale 0x%X\n\n", std::string(typelib::kLibraryName).c_str(),
+                typelib::kMajorVersion, typelib::kMinorVersion,
+                static_cast<unsigned>(typelib::kLocale));
+    std::printf("interface %s (dual)\n", std::string(typelib::kDefaultInterface).c_str());
+    print_table(typelib::player_members());
+    std::printf("\ninterface %s (events)\n", std::string(typelib::kEventInterface).c_str());
+    print_table(typelib::event_members());
+    for (const typelib::Enumeration& e : typelib::enumerations()) {
+        std::printf("\nenum %s\n", std::string(e.name).c_str());
+        for (const typelib::EnumValue& v : e.values)
+            std::printf("  %-14s %d\n", std::string(v.name).c_str(), v.value);
+    }
+}
+
+std::string idl_type(typelib::Type type) {
+    switch (type) {
+        case typelib::Type::None:
+            return "void";
+        case typelib::Type::I2:
+            return "short";
+        case typelib::Type::I4:
+            return "long";
+        case typelib::Type::Bstr:
+            return "BSTR";
+        case typelib::Type::Bool:
+            return "VARIANT_BOOL";
+        case typelib::Type::Date:
+            return "DATE";
+        case typelib::Type::Collection:
+            return "Collection*";
+        case typelib::Type::SPriority:
+            return "sPriority";
+        case typelib::Type::SOutput:
+            return "sOutput";
+    }
+    return "void";
+}
+
+void print_idl_members(std::span<const typelib::Member> members) {
+    for (const typelib::Member& m : members) {
+        std::string attributes = "id(" + hex_id(m.id) + ")";
+        if (m.kind == typelib::Kind::PropGet) attributes += ", propget";
+        if (m.kind == typelib::Kind::PropPut) attributes += ", propput";
+        std::string params;
+        for (const typelib::Param& p : m.parameters()) {
+            if (!params.empty()) params += ", ";
+            params += std::string("[in") + (p.by_ref ? ", out" : "") +
+                      (p.optional ? ", optional" : "") + "] " + idl_type(p.type) +
+                      (p.by_ref ? "* " : " ") + std::string(p.name);
+        }
+        if (m.result != typelib::Type::None) {
+            if (!params.empty()) params += ", ";
+            params += "[out, retval] " + idl_type(m.result) + "* result";
+        }
+        std::printf("    [%s] HRESULT %s(%s);\n", attributes.c_str(), std::string(m.name).c_str(),
+                    params.c_str());
+    }
+}
+
+void print_idl() {
+    std::printf("[version(%d.%d), lcid(0x%X), control]\nlibrary %s\n{\n", typelib::kMajorVersion,
+                typelib::kMinorVersion, static_cast<unsigned>(typelib::kLocale),
+                std::string(typelib::kLibraryName).c_str());
+    for (const typelib::Enumeration& e : typelib::enumerations()) {
+        std::printf("  typedef enum {\n");
+        for (const typelib::EnumValue& v : e.values)
+            std::printf("    %s = %d,\n", std::string(v.name).c_str(), v.value);
+        std::printf("  } %s;\n\n", std::string(e.name).c_str());
+    }
+    std::printf("  [dual, hidden, nonextensible, oleautomation]\n  interface %s : IDispatch {\n",
+                std::string(typelib::kDefaultInterface).c_str());
+    print_idl_members(typelib::player_members());
+    std::printf("  };\n\n  [hidden, nonextensible]\n  dispinterface %s {\n  methods:\n",
+                std::string(typelib::kEventInterface).c_str());
+    print_idl_members(typelib::event_members());
+    std::printf(
+        "  };\n\n  [control]\n  coclass %s {\n    [default] interface %s;\n"
+        "    [default, source] dispinterface %s;\n  };\n};\n",
+        std::string(typelib::kClassName).c_str(), std::string(typelib::kDefaultInterface).c_str(),
+        std::string(typelib::kEventInterface).c_str());
+}
+
+}  // namespace
+
+int typelib_command(Arguments args) {
+    if (args.empty()) {
+        print_table();
+        return 0;
+    }
+    if (args.size() == 1 && args[0] == "--idl") {
+        print_idl();
+        return 0;
+    }
+    std::cerr << "usage: tunebrix typelib [--idl]\n";
+    return 2;
+}
+
+}  // namespace tunebrix::cli

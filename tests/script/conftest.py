@@ -1,0 +1,88 @@
+"""Runs `tunebrix script` on a list of ops and hands back the answers.
+
+Each run gets a private system directory, so nothing outside the test's
+temporary directory is touched. `broken_engine` makes that directory writable
+by everyone, which the control refuses to load its engine from: creation then
+reports its failure, the one ReturnError the control raises without a working
+engine or a media file.
+"""
+
+import json
+import os
+import pathlib
+import subprocess
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+TUNEBRIX = os.environ.get("TUNEBRIX_BIN", str(ROOT / "build" / "bin" / "tunebrix"))
+
+CREATION_FAILED = {"event": "ReturnError",
+                   "args": [{"i4": 22007}, {"bstr": "Error extracting/loading Tunebrix.dll"}]}
+DESTRUCTION_FAILED = {"event": "ReturnError",
+                      "args": [{"i4": 22007}, {"bstr": "Error loading Tunebrix.dll"}]}
+
+
+def encode(line):
+    return line if isinstance(line, str) else json.dumps(line)
+
+
+class Script:
+    def __init__(self, system_dir):
+        self.env = dict(os.environ, TUNEBRIX_SYSTEM_DIR=str(system_dir))
+
+    def process(self, args, text, timeout=60):
+        return subprocess.run([TUNEBRIX, *args], input=text, capture_output=True, text=True,
+                              env=self.env, timeout=timeout)
+
+    def run(self, *lines):
+        """Answers of the ops, one per non-blank line, after a clean exit."""
+        text = "".join(encode(line) + "\n" for line in lines)
+        proc = self.process(["script"], text)
+        assert proc.returncode == 0, proc.stderr
+        answers = [json.loads(line) for line in proc.stdout.splitlines()]
+        expected = sum(1 for line in lines if encode(line).strip())
+        assert len(answers) == expected, proc.stdout
+        return answers
+
+    def one(self, *lines):
+        """The answer of the last op."""
+        return self.run(*lines)[-1]
+
+
+@pytest.fixture
+def script(tmp_path):
+    system = tmp_path / "system"
+    system.mkdir(mode=0o755)
+    return Script(system)
+
+
+@pytest.fixture
+def broken_engine(tmp_path):
+    """A script whose controls fail creation with 22007; skips where they don't."""
+    system = tmp_path / "open-system"
+    system.mkdir()
+    system.chmod(0o777)
+    runner = Script(system)
+    created = runner.one({"op": "create"})
+    if created.get("events", [])[-1:] != [CREATION_FAILED]:
+        pytest.skip("creation does not fail with a world-writable system directory: "
+                    + json.dumps(created))
+    return runner
+
+
+def creation_events(answer):
+    """ReturnError reports of a create answer: none with a working engine, else 22007."""
+    events = answer.get("events", [])
+    assert events in ([], [CREATION_FAILED]), events
+    return events
+
+
+def error_kind(answer):
+    assert answer["ok"] is False, answer
+    return answer["error"]["kind"]
+
+
+def automation_code(answer):
+    assert error_kind(answer) == "automation", answer
+    return answer["error"]["code"]
