@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Makes the MPEG audio files the engine tests play, with real encoders, into
-# DIR. Files already there are kept, so a second run costs nothing.
+# DIR. Every test process calls it; the first makes the files (under a lock,
+# so that parallel tests wait for it) and the others find them done.
 #   make-engine-media.sh DIR
 set -euo pipefail
 dir=${1:?directory}
 mkdir -p "$dir"
 cd "$dir"
+[[ -f complete ]] && exit 0
+exec 9>lock
+flock 9
+[[ -f complete ]] && exit 0
 
 # A stereo signal with different tones left and right, so that swapped or
 # dropped channels show.
@@ -34,11 +39,11 @@ make mpeg25.mp3 lame --quiet -b 24 -m j tone1_8k.wav mpeg25.mp3
 make layer2.mp2 twolame --quiet -b 192 tone1_48k.wav layer2.mp2
 
 # Layer I: no encoder at hand, so frames with every subband unallocated
-# (silence), written by hand: MPEG-1, no CRC, 32 kbit/s, 44.1 kHz, mono;
+# (silence), written by hand: MPEG-1, no CRC, 32 kbit/s, 48 kHz, mono;
 # 32 bytes a frame.
 if [[ ! -f layer1.mp1 ]]; then
     for _ in $(seq 100); do
-        printf '\xff\xff\x10\xc0'
+        printf '\xff\xff\x14\xc0'
         head -c 28 /dev/zero
     done >layer1.mp1
 fi
@@ -50,4 +55,4 @@ if [[ ! -f corrupt.mp3 ]]; then
 fi
 [[ -f text.txt ]] || printf 'Just some text, not audio at all.\n%.0s' $(seq 200) >text.txt
 [[ -f empty.mp3 ]] || : >empty.mp3
-echo "$dir"
+touch complete
