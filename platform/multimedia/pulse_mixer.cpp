@@ -186,7 +186,16 @@ class PulseMixer final : public MixerBackend {
         std::lock_guard calls(calls_);
         PulseConnection::Lock lock(connection_);
         pa_context* context = connection_.context();
-        return context && default_sink(context);
+        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
+        if (!sink) return false;
+        // The meter starts with the mixer's first use: a sink that has been
+        // idle may render far ahead, and the meter's low latency takes hold
+        // only after that, long before anything plays.
+        if (!meter_running()) {
+            stop_meter();
+            start_meter(context, sink->monitor);
+        }
+        return true;
     }
 
     std::vector<MixerLineInfo> mixer_lines() override {
