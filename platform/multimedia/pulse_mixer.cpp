@@ -363,8 +363,8 @@ class PulseMixer final : public MixerBackend {
     }
 
     bool start_meter(pa_context* context, const std::string& source) {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
-        meter_ = pa_stream_new(context, "Peak meter", &spec, nullptr);
+        pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
+        meter_ = pa_stream_new(context, "Peak meter", &format, nullptr);
         if (!meter_) return false;
         pa_stream_set_state_callback(
             meter_,
