@@ -186,7 +186,16 @@ class PulseMixer final : public MixerBackend {
         std::lock_guard calls(calls_);
         PulseConnection::Lock lock(connection_);
         pa_context* context = connection_.context();
-        return context && default_sink(context);
+        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
+        if (!sink) return false;
+        // The meter starts with the mixer's first use: a sink that has been
+        // idle may render far ahead, and the meter's low latency takes hold
+        // only after that, long before anything plays.
+        if (!meter_running()) {
+            stop_meter();
+            start_meter(context, sink->monitor);
+        }
+        return true;
     }
 
     std::vector<MixerLineInfo> mixer_lines() override {
@@ -354,8 +363,8 @@ class PulseMixer final : public MixerBackend {
     }
 
     bool start_meter(pa_context* context, const std::string& source) {
-        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
-        meter_ = pa_stream_new(context, "Peak meter", &spec, nullptr);
+        pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
+        meter_ = pa_stream_new(context, "Peak meter", &format, nullptr);
         if (!meter_) return false;
         pa_stream_set_state_callback(
             meter_,

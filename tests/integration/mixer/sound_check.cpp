@@ -39,7 +39,7 @@ std::vector<std::uint32_t> sink_volumes(const std::string& sink) {
 }
 
 TonePlayer::TonePlayer(float amplitude) : amplitude_(amplitude) {
-    pa_sample_spec spec{PA_SAMPLE_S16LE, kRate, 2};
+    pa_sample_spec format{PA_SAMPLE_S16LE, kRate, 2};
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.tlength = kRate / 10 * 4;  // 100 ms, so that changes are heard soon
@@ -47,7 +47,7 @@ TonePlayer::TonePlayer(float amplitude) : amplitude_(amplitude) {
     attributes.minreq = static_cast<std::uint32_t>(-1);
     int error = 0;
     stream_ = pa_simple_new(nullptr, "tunebrix mixer test", PA_STREAM_PLAYBACK, nullptr, "tone",
-                            &spec, nullptr, &attributes, &error);
+                            &format, nullptr, &attributes, &error);
     if (!stream_) throw std::runtime_error("cannot open a playback stream");
     thread_ = std::thread([this] { play(); });
 }
