@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio server with a null sink, for tests.
-#   pulse-server.sh start DIR   prints the PULSE_SERVER address on success
+#   pulse-server.sh start DIR [--no-sink]   prints the PULSE_SERVER address on success
 #   pulse-server.sh stop DIR
+# With --no-sink the server offers no output at all, as a machine without
+# sound devices.
 # The server lives in DIR (its runtime directory and socket); nothing of the
 # user's own sound setup is touched.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?runtime directory}
+sink=("--load=module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null")
+[[ ${3:-} == --no-sink ]] && sink=()
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 pidfile="$dir/pid"
@@ -29,13 +33,13 @@ start)
     export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir"
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
         --use-pid-file=no --log-target=file:"$dir/log" \
-        --load="module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null" \
+        "${sink[@]}" \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
         >/dev/null 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 100); do
         if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then
-            PULSE_SERVER="unix:$socket" pactl set-default-sink tunebrix_null
+            ((${#sink[@]})) && PULSE_SERVER="unix:$socket" pactl set-default-sink tunebrix_null
             echo "unix:$socket"
             exit 0
         fi
