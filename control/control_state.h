@@ -6,16 +6,10 @@
 #include <vector>
 
 #include "platform/automation/variant.h"
+#include "platform/multimedia/mixer_api.h"
+#include "search/search_state.h"
 
 namespace tunebrix {
-
-// Stand-ins until the mixer and search records land.
-struct MixerControlRecord {
-    std::uint8_t bytes[152];
-};
-namespace search {
-struct SearchState {};
-}  // namespace search
 
 struct ControlState {
     std::int16_t MP3GetPlayerMode = 0;
@@ -47,7 +41,7 @@ struct ControlState {
     std::int32_t MP3SetOutputDevice = 0;
     std::int32_t LengthMs = 0;
     std::uint32_t MixerHandle = 0;
-    MixerControlRecord SpeakerVolumeControl{};
+    multimedia::MixerControlRecord SpeakerVolumeControl{};
     VariantBool IsOpen = VariantBool::False;
     VariantBool IsPaused = VariantBool::False;
     // The engine's play thread writes this flag's low byte; the control only

@@ -1,6 +1,9 @@
 // Creation, sizing and destruction of the control.
+#include "control/file_existence.h"
 #include "control/tunebrix_player.h"
+#include "engine/engine_library.h"
 #include "platform/automation/numeric.h"
+#include "platform/kernel/system_directory.h"
 
 namespace tunebrix {
 
@@ -10,9 +13,19 @@ constexpr int kFacePixels = 48;
 
 void TunebrixPlayer::Initialize() {
     try {
+        const std::string directory = SystemDirectory();
+        if (!ExistsAsPlainFile(directory + "\\Tunebrix.dll")) ExtractEngine();
         container_.ProcessPendingMessages();
+        if (engine_ == nullptr) {
+            // Bound by its full path, and only when nobody but this user (or
+            // root) could have put it there.
+            owned_engine_ = std::make_unique<EngineLibrary>(EngineHostPath(directory),
+                                                            &kernel::IsTrustedLibrary);
+            engine_ = owned_engine_.get();
+        }
         engine().init();  // its answer is not examined: a later instance finds the player made
         state_.LengthMs = 0;
+        OpenMixer();
     } catch (const std::exception&) {
         events_.RaiseReturnError(errors::kCreationFailed);
         container_.SetTimerEnabled(tmeMain_, false);
@@ -34,6 +47,7 @@ void TunebrixPlayer::Resize() {
 void TunebrixPlayer::Terminate() {
     try {
         engine().deinit();
+        CloseMixer();
     } catch (const std::exception&) {
         events_.RaiseReturnError(errors::kDestructionFailed);
     }

@@ -11,68 +11,7 @@ namespace {
 }
 }  // namespace
 
-void TunebrixPlayer::MP3Open(WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3Pause() {
-    not_built();
-}
-void TunebrixPlayer::MP3Stop() {
-    not_built();
-}
-void TunebrixPlayer::MP3Seek(std::int32_t&) {
-    not_built();
-}
-void TunebrixPlayer::MP3Play() {
-    not_built();
-}
-void TunebrixPlayer::MP3Close() {
-    not_built();
-}
-void TunebrixPlayer::Poll() {}
 void TunebrixPlayer::ShowAboutBox() {
-    not_built();
-}
-void TunebrixPlayer::MP3SetWaveVolume(std::int16_t&, std::int16_t&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetSpeakerVolume(std::int32_t&) {
-    not_built();
-}
-std::int32_t TunebrixPlayer::MP3GetVolume() {
-    not_built();
-}
-std::int32_t TunebrixPlayer::get_MP3GetWaveVolumeLeft() {
-    not_built();
-}
-std::int32_t TunebrixPlayer::get_MP3GetWaveVolumeRight() {
-    not_built();
-}
-std::int16_t TunebrixPlayer::MP3GetSpeakerVolume() {
-    not_built();
-}
-void TunebrixPlayer::MP3CancelSearch() {
-    not_built();
-}
-CollectionRef TunebrixPlayer::MP3GetAllFiles(WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3DeleteAllTags(WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetTitle(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetInterpret(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetAlbum(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetYear(WideString&, WideString&) {
-    not_built();
-}
-void TunebrixPlayer::MP3SetComment(WideString&, WideString&) {
     not_built();
 }
 

@@ -9,7 +9,12 @@ constexpr std::int32_t kPollIntervalMs = 350;
 }
 
 TunebrixPlayer::TunebrixPlayer(PlayerServices services)
-    : services_(services), container_(*services.container), engine_(services.engine) {
+    : services_(services),
+      container_(*services.container),
+      engine_(services.engine),
+      files_(services.files != nullptr ? services.files : &kernel::real_file_system()),
+      multimedia_(services.multimedia != nullptr ? services.multimedia
+                                                 : &multimedia::system_multimedia()) {
     tmeMain_ = container_.CreateTimer(kPollIntervalMs, [this] { Poll(); });
     poll_timer_enabled_ = true;
 }

@@ -15,6 +15,8 @@
 #include "control/player_interface.h"
 #include "engine/engine_api.h"
 #include "platform/container/container.h"
+#include "platform/kernel/file_system.h"
+#include "platform/multimedia/mixer_multimedia.h"
 
 namespace tunebrix {
 
@@ -25,6 +27,10 @@ struct PlayerServices {
     // The engine to call. Left empty, the control binds the engine library in
     // the system directory when it is created.
     EngineApi* engine = nullptr;
+    // Files and their attributes; left empty, the host's own.
+    kernel::FileSystem* files = nullptr;
+    // Volumes and the mixer; left empty, the host's sound server.
+    multimedia::Multimedia* multimedia = nullptr;
 };
 
 class TunebrixPlayer final : public PlayerInterface {
@@ -108,16 +114,29 @@ class TunebrixPlayer final : public PlayerInterface {
     void MP3SetComment(WideString& mp3File, WideString& comment) override;
 
   private:
+    void PollOnce();
+    // Creation's steps.
+    static std::string SystemDirectory();
+    static std::string EngineHostPath(const std::string& system_directory);
+    void ExtractEngine();
+    void OpenMixer();
+    void CloseMixer();
     // The change notification every let ends with.
     void NotifyChanged(std::string_view property_name);
 
     // The engine, or AutomationError 53 when creation found none.
     EngineApi& engine();
+    kernel::FileSystem& files() { return *files_; }
+    multimedia::Multimedia& multimedia() { return *multimedia_; }
+    // The five tag setters: cut, write, report.
+    void SetTagField(std::int16_t field_code, const WideString& mp3File, WideString& text);
 
     PlayerServices services_;
     Container& container_;
     std::unique_ptr<EngineApi> owned_engine_;
     EngineApi* engine_ = nullptr;
+    kernel::FileSystem* files_ = nullptr;
+    multimedia::Multimedia* multimedia_ = nullptr;
     ControlState state_;
     ConnectionPoint events_;
     Container::TimerId tmeMain_ = 0;

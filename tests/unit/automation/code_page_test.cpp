@@ -51,7 +51,9 @@ TEST(CodePage, MultiByteCodePagesConvertThroughIconv) {
 TEST(WideString, Utf8RoundTripAndInvalidInput) {
     EXPECT_EQ(widen_utf8("h\xc3\xa9\xf0\x9f\x8e\xb5"), u"h\u00e9\U0001F3B5");
     EXPECT_EQ(narrow_utf8(u"h\u00e9\U0001F3B5"), "h\xc3\xa9\xf0\x9f\x8e\xb5");
-    EXPECT_EQ(widen_utf8("a\xff" "b"), u"a\uFFFDb");
+    EXPECT_EQ(widen_utf8("a\xff"
+                         "b"),
+              u"a\uFFFDb");
     EXPECT_EQ(widen_utf8("a\xe4\xb8"), u"a\uFFFD");
 }
 

@@ -26,11 +26,10 @@ TEST_P(HostPathTest, MapsThroughTheDriveTable) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostPathTest,
     testing::Values(PathCase{u"C:\\Music\\a.mp3", "/Music/a.mp3"},
-                    PathCase{u"c:/Music/a.mp3", "/Music/a.mp3"},
-                    PathCase{u"C:\\", "/"}, PathCase{u"D:\\x\\", "/media/usb/x/"},
-                    PathCase{u"d:\\\\x", "/media/usb/x"}, PathCase{u"E:\\f", "/srv/e/f"},
-                    PathCase{u"D:", "/media/usb"}, PathCase{u"Z:\\x", nullptr},
-                    PathCase{u"/tmp/a\\b.mp3", "/tmp/a/b.mp3"},
+                    PathCase{u"c:/Music/a.mp3", "/Music/a.mp3"}, PathCase{u"C:\\", "/"},
+                    PathCase{u"D:\\x\\", "/media/usb/x/"}, PathCase{u"d:\\\\x", "/media/usb/x"},
+                    PathCase{u"E:\\f", "/srv/e/f"}, PathCase{u"D:", "/media/usb"},
+                    PathCase{u"Z:\\x", nullptr}, PathCase{u"/tmp/a\\b.mp3", "/tmp/a/b.mp3"},
                     PathCase{u"rel\\a.mp3", "rel/a.mp3"},
                     PathCase{u"C:\\Caf\u00e9", "/Caf\xc3\xa9"}));
 

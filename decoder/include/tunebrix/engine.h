@@ -1,0 +1,132 @@
+// The Decoder engine: an MPEG audio player behind flat C functions.
+//
+// The control loads this library by its full path and binds the functions by
+// name. It decodes every MPEG audio stream (MPEG-1, 2 and 2.5, layers I to
+// III), plays it on a thread of its own to the sound server's default sink, or
+// converts it into a RIFF WAVE file of 16-bit PCM.
+//
+// Player. One per process, created by init() and destroyed by deinit(). Its
+// mode (GetPlayerMode):
+//   -1 no player          0 no file           1 file open
+//    2 playback ended by itself (end of range, end or break of the stream)
+//    3 playing             4 paused
+// Without a player every function answers as "no player": GetPlayerMode -1,
+// the queries (Seekable, GetLength, GetCurrentPos, GetFrequency, GetBitrate,
+// GetLayer, GetStereoMode) -1, the commands (everything else) 0.
+//
+// Units. Integers are 32-bit signed. Positions and lengths are milliseconds of
+// audio; a position lands on the exact sample, position * rate / 1000,
+// truncated. Where a rule says "unsigned", a negative value counts as a very
+// large one. The length is exact: the decoded sample count with the encoder's
+// delay and padding removed, truncated to whole milliseconds.
+//
+// Paths. ANSI bytes in the system code page (TUNEBRIX_CODEPAGE), either
+// Windows-style ("C:\music\a.mp3", mapped through the drive table
+// TUNEBRIX_DRIVES) or host paths; "\" and "/" both separate.
+//
+// Threads. Any thread may call; calls are serialised. Play starts the play
+// thread, which alone decodes and writes the output; it ends at the end of the
+// range, at Stop, at Close or at deinit, and those three block until it has
+// ended. The only memory of the caller's that the play thread touches is the
+// low byte of the flag handed to Play.
+//
+// The end flag. Play keeps the address of the caller's 16-bit flag and writes
+// only its low byte (the flag's first byte): 0 at Play, 0 when Stop or Close
+// ends playback, 1 when playback ends by itself or fails (also when Play
+// cannot open the output). The flag must stay valid until the next Play with
+// another address, Close or deinit.
+#pragma once
+
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define TUNEBRIX_ENGINE_API __attribute__((visibility("default")))
+
+// Creates the player, mode 0. Non-zero on success; 0 when a player exists.
+TUNEBRIX_ENGINE_API int32_t init(void);
+// Stops playback, closes the file, destroys the player (mode -1). Non-zero
+// when there was a player.
+TUNEBRIX_ENGINE_API int32_t deinit(void);
+
+// Opens an MPEG audio file; the eight numbers are unused (pass 0). Non-zero:
+// mode 1, position 0, play start 0. 0 when the mode is above 1, or the path
+// names no regular file, or the file has no MPEG audio frame; the file that
+// was open before (mode 1) then stays open.
+TUNEBRIX_ENGINE_API int32_t Open(const char* path, int16_t, int32_t, int32_t, int32_t, int32_t,
+                                 int32_t, int32_t, int32_t);
+
+// Plays from start_ms to stop_ms (unsigned). The stop: 0 or past the length
+// means the end of the file. The start applies only when it is above 0, below
+// the stop and below the length; else the previous start stays (0 after Open).
+// In modes 1 and 2: answers 0 with the play thread started (mode 3), or
+// non-zero when the output cannot be opened (mode 1; the flag reads 1). In
+// modes 3 and 4: answers 0 and does nothing (the flag's address stays). In
+// mode 0: answers non-zero and does nothing.
+TUNEBRIX_ENGINE_API int32_t Play(int32_t start_ms, int32_t stop_ms, int16_t* end_flag);
+
+// Modes 2, 3, 4: ends the play thread and waits for it, then mode 1; answers
+// non-zero. Modes 0 and 1: answers 0. The position stays where playback was.
+TUNEBRIX_ENGINE_API int32_t Stop(void);
+
+// resume 0 in mode 3: mode 4, the sound stops at once. resume 1 in mode 4:
+// mode 3. Anything else changes nothing. Answers non-zero once Play has
+// started playback at least once in this player's life, else 0.
+TUNEBRIX_ENGINE_API int32_t Pause(int32_t resume);
+
+// Stops as Stop does, releases the file, mode 0. Answers non-zero, or 0 in
+// mode 0.
+TUNEBRIX_ENGINE_API int32_t Close(void);
+
+// In modes 3 and 4, for a position (unsigned) up to the length: playback goes
+// on from there (a paused player stays paused) and the answer is non-zero. A
+// position past the play range's stop ends playback by itself. Else 0.
+TUNEBRIX_ENGINE_API int32_t Seek(int32_t position_ms);
+
+// Non-zero with a file open (a file can always seek); 0 without a file.
+TUNEBRIX_ENGINE_API int32_t Seekable(void);
+
+// The length; -1 without a file.
+TUNEBRIX_ENGINE_API int32_t GetLength(void);
+// The position of what is being heard (net of the sound server's latency), or
+// of what was last written to the WAV file; -1 without a file. Just after Play
+// or Seek it may lag briefly.
+TUNEBRIX_ENGINE_API int32_t GetCurrentPos(void);
+// Sampling frequency in hertz; -1 without a file.
+TUNEBRIX_ENGINE_API int32_t GetFrequency(void);
+// Bits per second: the frame bit rate of a constant-rate stream, the average
+// over the file (rounded to whole bits per second) of a variable one; -1
+// without a file.
+TUNEBRIX_ENGINE_API int32_t GetBitrate(void);
+// 1 to 3; -1 without a file.
+TUNEBRIX_ENGINE_API int32_t GetLayer(void);
+// 0 stereo, 1 joint stereo, 2 dual channel, 3 single channel; -1 without a file.
+TUNEBRIX_ENGINE_API int32_t GetStereoMode(void);
+// The mode, -1 to 4.
+TUNEBRIX_ENGINE_API int32_t GetPlayerMode(void);
+
+// Windows thread priority of the play thread, used at each start and at once
+// in modes 3 and 4. Linux scheduling of the play thread, relative to the
+// process's nice value when the player was created:
+//   -15 idle: SCHED_IDLE     -2 lowest: nice +10    -1 below normal: +5
+//     0 normal: +0             1 above normal: -5      2 highest: -10
+//    15 time critical: -20
+// A raise the process may not make is skipped silently. Non-zero for these
+// values; any other value is refused (0) and the previous one stays.
+TUNEBRIX_ENGINE_API int32_t SetPriority(int32_t windows_thread_priority);
+
+// Output of the next Play: device 0 or 1, the sound server's default sink;
+// device 2, a RIFF WAVE file of 16-bit PCM (the stream's frequency and
+// channels) at `path`, created or emptied at Play and written as fast as the
+// decoder runs; its sizes are right once playback has ended (by itself, Stop,
+// Close or deinit). A path of more than 259 bytes, or one that cannot be
+// created, makes that Play fail; it is never cut short. Other devices are
+// ignored (0) and the previous output stays. Non-zero when the device is
+// taken.
+TUNEBRIX_ENGINE_API int32_t SetOutputDevice(int32_t device, const char* path);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,111 @@
+// The flat functions: one player per process, every call serialised. The play
+// thread never takes this lock, so that Stop and Close can wait for it here.
+#include <memory>
+#include <mutex>
+
+#include "decoder/include/tunebrix/engine.h"
+#include "decoder/src/player.h"
+
+namespace {
+
+std::mutex g_calls;
+std::unique_ptr<tunebrix::engine::Player> g_player;
+
+// Runs `call` on the player, or answers `no_player` without one.
+template <typename Call>
+int32_t with_player(int32_t no_player, Call call) {
+    std::lock_guard lock(g_calls);
+    if (!g_player) return no_player;
+    return call(*g_player);
+}
+
+constexpr int32_t kCommandWithoutPlayer = 0;
+constexpr int32_t kQueryWithoutPlayer = -1;
+
+}  // namespace
+
+extern "C" {
+
+int32_t init(void) {
+    std::lock_guard lock(g_calls);
+    if (g_player) return 0;
+    g_player = std::make_unique<tunebrix::engine::Player>();
+    return 1;
+}
+
+int32_t deinit(void) {
+    std::lock_guard lock(g_calls);
+    if (!g_player) return 0;
+    g_player.reset();
+    return 1;
+}
+
+int32_t Open(const char* path, int16_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
+             int32_t) {
+    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.open(path); });
+}
+
+int32_t Play(int32_t start_ms, int32_t stop_ms, int16_t* end_flag) {
+    return with_player(kCommandWithoutPlayer,
+                       [&](auto& p) { return p.play(start_ms, stop_ms, end_flag); });
+}
+
+int32_t Stop(void) {
+    return with_player(kCommandWithoutPlayer, [](auto& p) { return p.stop(); });
+}
+
+int32_t Pause(int32_t resume) {
+    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.pause(resume); });
+}
+
+int32_t Close(void) {
+    return with_player(kCommandWithoutPlayer, [](auto& p) { return p.close(); });
+}
+
+int32_t Seek(int32_t position_ms) {
+    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.seek(position_ms); });
+}
+
+int32_t Seekable(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.seekable(); });
+}
+
+int32_t GetLength(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.length(); });
+}
+
+int32_t GetCurrentPos(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.current_position(); });
+}
+
+int32_t GetFrequency(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.frequency(); });
+}
+
+int32_t GetBitrate(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.bitrate(); });
+}
+
+int32_t GetLayer(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.layer(); });
+}
+
+int32_t GetStereoMode(void) {
+    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.stereo_mode(); });
+}
+
+int32_t GetPlayerMode(void) {
+    return with_player(tunebrix::engine::kNoPlayer, [](auto& p) { return p.mode(); });
+}
+
+int32_t SetPriority(int32_t windows_thread_priority) {
+    return with_player(kCommandWithoutPlayer,
+                       [&](auto& p) { return p.set_priority(windows_thread_priority); });
+}
+
+int32_t SetOutputDevice(int32_t device, const char* path) {
+    return with_player(kCommandWithoutPlayer,
+                       [&](auto& p) { return p.set_output_device(device, path); });
+}
+
+}  // extern "C"

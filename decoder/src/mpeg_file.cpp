@@ -1,0 +1,202 @@
+#include "decoder/src/mpeg_file.h"
+
+#include <fcntl.h>
+#include <mpg123.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace tunebrix::engine {
+namespace {
+
+// Every frame goes into the seek index, so that a seek anywhere jumps straight
+// to its frame.
+constexpr long kIndexGrowth = -1000;
+// Frames decoded and dropped before a seek target. A low-rate layer III
+// stream reaches back through several frames (bit reservoir, overlap, synthesis
+// state); with this many the samples after a seek equal those of a decode from
+// the start. Targets within this many frames of the start are reached by
+// decoding from the start.
+constexpr long kSeekPreframes = 24;
+
+struct FdCloser {
+    int fd;
+    ~FdCloser() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Only regular files: a FIFO or a device would block or never end. The file
+// is opened without blocking (a FIFO opens at once) and checked by its
+// descriptor, so that what is checked is what is read.
+int open_regular_file(const std::string& host_path, struct stat& info) {
+    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool has_id3v1_tag(int fd, std::uint64_t file_size) {
+    if (file_size < 128) return false;
+    char tag[3];
+    return ::pread(fd, tag, sizeof tag, static_cast<off_t>(file_size - 128)) == 3 &&
+           std::memcmp(tag, "TAG", 3) == 0;
+}
+
+}  // namespace
+
+void MpegFile::HandleDeleter::operator()(mpg123_handle* handle) const {
+    mpg123_close(handle);
+    mpg123_delete(handle);
+}
+
+std::unique_ptr<MpegFile> MpegFile::open(const std::string& host_path) {
+    struct stat info {};
+    FdCloser fd{open_regular_file(host_path, info)};
+    if (fd.fd < 0) return nullptr;
+    std::unique_ptr<MpegFile> file(new MpegFile(fd.fd));
+    fd.fd = -1;
+
+    Handle probe = file->new_decoder(false);
+    if (!probe || mpg123_open_fd(probe.get(), file->fd_) != MPG123_OK) return nullptr;
+    if (!file->read_facts(probe.get(), static_cast<std::uint64_t>(info.st_size))) return nullptr;
+    return file;
+}
+
+MpegFile::~MpegFile() {
+    decoder_.reset();
+    ::close(fd_);
+}
+
+// Signed 16-bit output; the channel count and rate stay as coded, fixed to
+// the stream's first frame once it is known.
+MpegFile::Handle MpegFile::new_decoder(bool fixed_format) const {
+    Handle handle(mpg123_new(nullptr, nullptr));
+    if (!handle) return nullptr;
+    mpg123_handle* h = handle.get();
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param(h, MPG123_INDEX_SIZE, kIndexGrowth, 0.0);
+    mpg123_param(h, MPG123_PREFRAMES, kSeekPreframes, 0.0);
+    if (mpg123_format_none(h) != MPG123_OK) return nullptr;
+    if (fixed_format) {
+        if (mpg123_format(h, facts_.rate, static_cast<int>(facts_.channels),
+                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
+            return nullptr;
+        }
+        return handle;
+    }
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
+            MPG123_OK) {
+            return nullptr;
+        }
+    }
+    return handle;
+}
+
+bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(probe, &rate, &channels, &encoding) != MPG123_OK || rate <= 0) {
+        return false;
+    }
+    mpg123_frameinfo2 frame{};
+    if (mpg123_info(probe, &frame) != MPG123_OK) return false;
+    // A scan of the frame headers (no decoding) gives the exact length also
+    // without a Xing/LAME header, and the byte offset of every frame for
+    // seeking.
+    if (mpg123_scan(probe) != MPG123_OK) return false;
+    const off_t samples = mpg123_length(probe);
+    const off_t frames = mpg123_framelength(probe);
+    const int samples_per_frame = mpg123_spf(probe);
+    if (samples < 0 || frames < 0 || samples_per_frame <= 0) return false;
+
+    off_t* offsets = nullptr;
+    off_t step = 0;
+    std::size_t fill = 0;
+    if (mpg123_index(probe, &offsets, &step, &fill) != MPG123_OK || fill == 0) return false;
+    frame_offsets_.assign(offsets, offsets + fill);
+    frame_offset_step_ = step;
+
+    facts_.rate = static_cast<std::uint32_t>(rate);
+    facts_.channels = static_cast<std::uint32_t>(channels);
+    facts_.length_samples = static_cast<std::uint64_t>(samples);
+    facts_.length_ms = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
+    facts_.layer = frame.layer;
+    facts_.channel_mode = frame.mode;
+    first_seek_sample_ = static_cast<std::uint64_t>(kSeekPreframes) * samples_per_frame;
+
+    // The bit rate: the frames' own for a constant rate; for a variable one
+    // the average over the file, the stream's bytes (tags excluded) over the
+    // duration of its frames. A stream without a VBR header says "constant"
+    // in its first frame; its average tells.
+    facts_.bitrate = frame.bitrate * 1000;
+    std::uint64_t end = file_size;
+    if (has_id3v1_tag(fd_, file_size)) end -= 128;
+    const auto first = static_cast<std::uint64_t>(frame_offsets_.front());
+    if (frames > 0 && end > first) {
+        const double seconds = static_cast<double>(frames) * samples_per_frame / rate;
+        const double average = static_cast<double>(end - first) * 8.0 / seconds;
+        const bool constant =
+            frame.vbr == MPG123_CBR && std::fabs(average - facts_.bitrate) < 0.02 * facts_.bitrate;
+        if (!constant) facts_.bitrate = static_cast<std::int32_t>(std::lround(average));
+    }
+    return true;
+}
+
+bool MpegFile::start_at(std::uint64_t sample) {
+    decoder_.reset();
+    skip_ = 0;
+    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    Handle decoder = new_decoder(true);
+    if (!decoder || mpg123_open_fd(decoder.get(), fd_) != MPG123_OK) return false;
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
+    if (mpg123_set_index(decoder.get(), frame_offsets_.data(), frame_offset_step_,
+                         frame_offsets_.size()) != MPG123_OK) {
+        return false;
+    }
+    if (sample < first_seek_sample_) {
+        skip_ = sample;
+    } else if (mpg123_seek(decoder.get(), static_cast<off_t>(sample), SEEK_SET) < 0) {
+        return false;
+    }
+    decoder_ = std::move(decoder);
+    return true;
+}
+
+std::span<const std::byte> MpegFile::next_frame() {
+    if (!decoder_) return {};
+    const std::size_t frame_bytes = facts_.channels * 2;
+    for (;;) {
+        off_t number = 0;
+        unsigned char* audio = nullptr;
+        std::size_t bytes = 0;
+        const int result = mpg123_decode_frame(decoder_.get(), &number, &audio, &bytes);
+        if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return {};  // the end, or a break
+        std::span<const std::byte> pcm(reinterpret_cast<const std::byte*>(audio), bytes);
+        if (skip_ > 0) {
+            const std::uint64_t dropped = std::min<std::uint64_t>(skip_, bytes / frame_bytes);
+            skip_ -= dropped;
+            pcm = pcm.subspan(dropped * frame_bytes);
+        }
+        // Frames that gapless decoding or the skip trims away entirely give
+        // nothing; go on to the next.
+        if (!pcm.empty()) return pcm;
+    }
+}
+
+}  // namespace tunebrix::engine

@@ -1,0 +1,68 @@
+// An MPEG audio file opened for decoding with libmpg123: its stream facts,
+// sample-accurate seeking and frame-by-frame decoding to 16-bit PCM.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+struct mpg123_handle_struct;
+
+namespace tunebrix::engine {
+
+struct StreamFacts {
+    std::uint32_t rate = 0;
+    std::uint32_t channels = 0;
+    // Decoded samples per channel, encoder delay and padding removed.
+    std::uint64_t length_samples = 0;
+    std::int32_t length_ms = 0;
+    std::int32_t bitrate = 0;  // bits per second; the average for VBR
+    std::int32_t layer = 0;
+    std::int32_t channel_mode = 0;  // 0 stereo, 1 joint, 2 dual, 3 single
+};
+
+class MpegFile {
+  public:
+    // Nothing when the path names no regular file or the file has no MPEG
+    // audio frame.
+    static std::unique_ptr<MpegFile> open(const std::string& host_path);
+    ~MpegFile();
+    MpegFile(const MpegFile&) = delete;
+    MpegFile& operator=(const MpegFile&) = delete;
+
+    const StreamFacts& facts() const { return facts_; }
+
+    // Starts decoding at `sample` (per channel) with a fresh decoder, so that
+    // the samples are the same as those of a decode of the whole file; false
+    // when the stream fails.
+    bool start_at(std::uint64_t sample);
+    // The PCM of the next frame, valid until the next call; empty at the end
+    // of the stream or where it breaks (or before the first start_at).
+    std::span<const std::byte> next_frame();
+
+  private:
+    struct HandleDeleter {
+        void operator()(mpg123_handle_struct* handle) const;
+    };
+    using Handle = std::unique_ptr<mpg123_handle_struct, HandleDeleter>;
+
+    explicit MpegFile(int fd) : fd_(fd) {}
+    Handle new_decoder(bool fixed_format) const;
+    bool read_facts(mpg123_handle_struct* probe, std::uint64_t file_size);
+
+    int fd_;
+    StreamFacts facts_;
+    std::uint64_t first_seek_sample_ = 0;
+    // The byte offset of every frame, from the scan, handed to each decoder.
+    std::vector<off_t> frame_offsets_;
+    off_t frame_offset_step_ = 1;
+    Handle decoder_;
+    std::uint64_t skip_ = 0;  // samples still to drop before the start
+};
+
+}  // namespace tunebrix::engine

@@ -1,0 +1,209 @@
+#include "decoder/src/player.h"
+
+#include <cstring>
+
+#include "decoder/src/wav_file_stream.h"
+#include "platform/kernel/host_path.h"
+
+namespace tunebrix::engine {
+namespace {
+
+// The longest output path the player holds, in bytes without the terminator.
+constexpr std::size_t kMaxOutputPath = 259;
+constexpr auto kServerTimeout = std::chrono::milliseconds(2000);
+constexpr const char* kStreamName = "Tunebrix";
+
+std::optional<std::string> host_path(const char* ansi_path) {
+    if (ansi_path == nullptr) return std::nullopt;
+    try {
+        return kernel::host_path_from_ansi(ansi_path);
+    } catch (...) {
+        return std::nullopt;  // an unusable code page setting
+    }
+}
+
+}  // namespace
+
+Player::Player() {
+    priority_ = *thread_priority_from_windows(0);
+    base_nice();  // offsets count from the nice value the process has now
+}
+
+Player::~Player() {
+    close();
+}
+
+std::int32_t Player::open(const char* ansi_path) {
+    if (mode_ > kFileOpen) return 0;
+    const std::optional<std::string> path = host_path(ansi_path);
+    if (!path) return 0;
+    std::unique_ptr<MpegFile> file = MpegFile::open(*path);
+    if (!file) return 0;
+    file_ = std::move(file);
+    start_ms_ = 0;
+    position_sample_ = 0;
+    mode_ = kFileOpen;
+    return 1;
+}
+
+std::int32_t Player::play(std::int32_t start_ms, std::int32_t stop_ms, std::int16_t* end_flag) {
+    const std::int32_t mode = mode_;
+    if (mode == kPlaying || mode == kPaused) return 0;
+    if (mode == kNoFile) return 1;
+    end_session();  // a session that ended by itself
+
+    const auto length = static_cast<std::uint32_t>(file_->facts().length_ms);
+    const auto start = static_cast<std::uint32_t>(start_ms);
+    const auto stop = static_cast<std::uint32_t>(stop_ms);
+    const std::uint32_t end = stop == 0 || stop > length ? length : stop;
+    if (start > 0 && start < end && start < length) start_ms_ = start;
+    const PlayRange range{sample_of(start_ms_),
+                          end == length ? file_->facts().length_samples : sample_of(end)};
+
+    end_flag_ = end_flag;
+    write_flag(0);
+    std::unique_ptr<multimedia::PlaybackStream> output = open_output();
+    if (!output) {
+        write_flag(1);
+        mode_ = kFileOpen;
+        return 1;
+    }
+    position_sample_ = range.start_sample;
+    ever_played_ = true;
+    mode_ = kPlaying;
+    session_ = std::make_unique<PlaySession>(*file_, std::move(output), range, priority_, mode_,
+                                             reinterpret_cast<unsigned char*>(end_flag_));
+    return 0;
+}
+
+std::unique_ptr<multimedia::PlaybackStream> Player::open_output() const {
+    const multimedia::PcmFormat format{file_->facts().rate, file_->facts().channels};
+    if (output_ == Output::sound_server) {
+        return multimedia::open_sound_server_stream(format, kStreamName, kServerTimeout);
+    }
+    // A path longer than the player holds is refused, never cut short: the
+    // shortened path would name some other file.
+    if (wave_path_too_long_) return nullptr;
+    const std::optional<std::string> path = host_path(wave_path_.c_str());
+    if (!path) return nullptr;
+    return WavFileStream::create(*path, format);
+}
+
+std::int32_t Player::stop() {
+    const std::int32_t mode = mode_;
+    if (mode != kEnded && mode != kPlaying && mode != kPaused) return 0;
+    end_session();
+    mode_ = kFileOpen;
+    return 1;
+}
+
+void Player::end_session() {
+    if (!session_) return;
+    const bool ended_by_itself = session_->stop();
+    position_sample_ = session_->position_sample();
+    session_.reset();
+    if (!ended_by_itself) write_flag(0);
+}
+
+std::int32_t Player::pause(std::int32_t resume) {
+    std::int32_t expected = resume == 0 ? kPlaying : kPaused;
+    // The play thread may end the session at the same moment; then the mode
+    // is 2 and stays so.
+    if ((resume == 0 || resume == 1) &&
+        mode_.compare_exchange_strong(expected, resume == 0 ? kPaused : kPlaying)) {
+        session_->set_paused(resume == 0);
+    }
+    return ever_played_ ? 1 : 0;
+}
+
+std::int32_t Player::close() {
+    if (mode_ == kNoFile) return 0;
+    end_session();
+    file_.reset();
+    position_sample_ = 0;
+    mode_ = kNoFile;
+    return 1;
+}
+
+std::int32_t Player::seek(std::int32_t position_ms) {
+    const std::int32_t mode = mode_;
+    const auto position = static_cast<std::uint32_t>(position_ms);
+    const auto length = static_cast<std::uint32_t>(file_ ? file_->facts().length_ms : 0);
+    if ((mode != kPlaying && mode != kPaused) || position > length) return 0;
+    session_->seek(position == length ? file_->facts().length_samples : sample_of(position));
+    return 1;
+}
+
+std::int32_t Player::seekable() const {
+    return file_ ? 1 : 0;
+}
+
+std::int32_t Player::length() const {
+    return file_ ? file_->facts().length_ms : -1;
+}
+
+std::int32_t Player::current_position() {
+    if (!file_) return -1;
+    return ms_of(session_ ? session_->position_sample() : position_sample_);
+}
+
+std::int32_t Player::frequency() const {
+    return file_ ? static_cast<std::int32_t>(file_->facts().rate) : -1;
+}
+std::int32_t Player::bitrate() const {
+    return file_ ? file_->facts().bitrate : -1;
+}
+std::int32_t Player::layer() const {
+    return file_ ? file_->facts().layer : -1;
+}
+std::int32_t Player::stereo_mode() const {
+    return file_ ? file_->facts().channel_mode : -1;
+}
+
+std::int32_t Player::set_priority(std::int32_t windows_priority) {
+    const std::optional<ThreadPriority> priority = thread_priority_from_windows(windows_priority);
+    if (!priority) return 0;
+    priority_ = *priority;
+    if (session_) session_->set_priority(priority_);
+    return 1;
+}
+
+std::int32_t Player::set_output_device(std::int32_t device, const char* ansi_path) {
+    switch (device) {
+        case 0:
+        case 1:
+            output_ = Output::sound_server;
+            return 1;
+        case 2: {
+            output_ = Output::wave_file;
+            const std::size_t size =
+                ansi_path == nullptr ? 0 : ::strnlen(ansi_path, kMaxOutputPath + 1);
+            wave_path_too_long_ = size > kMaxOutputPath;
+            wave_path_.assign(ansi_path == nullptr ? "" : ansi_path,
+                              wave_path_too_long_ ? 0 : size);
+            return 1;
+        }
+        default:
+            return 0;
+    }
+}
+
+void Player::write_flag(unsigned char value) {
+    // Only the low byte: the caller's flag is 16 bits, little-endian.
+    if (end_flag_ != nullptr) *reinterpret_cast<unsigned char*>(end_flag_) = value;
+}
+
+std::uint64_t Player::sample_of(std::uint32_t ms) const {
+    return static_cast<std::uint64_t>(ms) * file_->facts().rate / 1000;
+}
+
+// Rounded up, so that a position given in milliseconds reads back unchanged;
+// never past the length.
+std::int32_t Player::ms_of(std::uint64_t sample) const {
+    const std::uint64_t rate = file_->facts().rate;
+    const std::uint64_t ms = (sample * 1000 + rate - 1) / rate;
+    return static_cast<std::int32_t>(
+        std::min<std::uint64_t>(ms, static_cast<std::uint64_t>(file_->facts().length_ms)));
+}
+
+}  // namespace tunebrix::engine

@@ -1,0 +1,64 @@
+// The one player of the process: the open file, the output settings and the
+// current play session, behind the answers of the flat functions.
+//
+// Not thread-safe by itself: the flat functions serialise every call.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "decoder/src/mpeg_file.h"
+#include "decoder/src/play_session.h"
+#include "decoder/src/thread_priority.h"
+
+namespace tunebrix::engine {
+
+class Player {
+  public:
+    Player();
+    ~Player();
+
+    std::int32_t open(const char* ansi_path);
+    std::int32_t play(std::int32_t start_ms, std::int32_t stop_ms, std::int16_t* end_flag);
+    std::int32_t stop();
+    std::int32_t pause(std::int32_t resume);
+    std::int32_t close();
+    std::int32_t seek(std::int32_t position_ms);
+    std::int32_t seekable() const;
+    std::int32_t length() const;
+    std::int32_t current_position();
+    std::int32_t frequency() const;
+    std::int32_t bitrate() const;
+    std::int32_t layer() const;
+    std::int32_t stereo_mode() const;
+    std::int32_t mode() const { return mode_; }
+    std::int32_t set_priority(std::int32_t windows_priority);
+    std::int32_t set_output_device(std::int32_t device, const char* ansi_path);
+
+  private:
+    enum class Output { sound_server, wave_file };
+
+    std::unique_ptr<multimedia::PlaybackStream> open_output() const;
+    // Ends the session, if any; the flag's byte goes to 0 unless playback had
+    // ended by itself.
+    void end_session();
+    void write_flag(unsigned char value);
+    std::uint64_t sample_of(std::uint32_t ms) const;
+    std::int32_t ms_of(std::uint64_t sample) const;
+
+    std::atomic<std::int32_t> mode_ = kNoFile;
+    std::unique_ptr<MpegFile> file_;
+    std::unique_ptr<PlaySession> session_;
+    std::uint32_t start_ms_ = 0;
+    std::uint64_t position_sample_ = 0;  // while no session runs
+    std::int16_t* end_flag_ = nullptr;
+    bool ever_played_ = false;
+    ThreadPriority priority_;
+    Output output_ = Output::sound_server;
+    std::string wave_path_;  // ANSI, as handed over
+    bool wave_path_too_long_ = false;
+};
+
+}  // namespace tunebrix::engine

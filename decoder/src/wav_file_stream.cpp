@@ -1,0 +1,119 @@
+#include "decoder/src/wav_file_stream.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+namespace tunebrix::engine {
+namespace {
+
+constexpr std::size_t kHeaderBytes = 44;
+constexpr std::size_t kBufferBytes = 1 << 18;
+// The largest data chunk whose RIFF size still fits 32 bits.
+constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
+
+void put_u32(std::byte* at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::byte>(value >> (8 * i));
+}
+void put_u16(std::byte* at, std::uint16_t value) {
+    at[0] = static_cast<std::byte>(value);
+    at[1] = static_cast<std::byte>(value >> 8);
+}
+void put_tag(std::byte* at, const char (&tag)[5]) {
+    std::memcpy(at, tag, 4);
+}
+
+bool write_all(int fd, const std::byte* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::unique_ptr<WavFileStream> WavFileStream::create(const std::string& host_path,
+                                                     const multimedia::PcmFormat& format) {
+    if (host_path.empty()) return nullptr;
+    // Non-blocking, so that a FIFO without a reader is refused at once rather
+    // than hanging Play.
+    const int fd =
+        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+    if (fd < 0) return nullptr;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::unique_ptr<WavFileStream> stream(new WavFileStream(fd, format));
+    stream->write_header();
+    if (stream->failed_ || ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) return nullptr;
+    return stream;
+}
+
+WavFileStream::WavFileStream(int fd, const multimedia::PcmFormat& format)
+    : fd_(fd), format_(format) {
+    buffer_.reserve(kBufferBytes);
+}
+
+WavFileStream::~WavFileStream() {
+    flush_buffer();
+    write_header();
+    ::close(fd_);
+}
+
+void WavFileStream::write_header() {
+    const auto data = static_cast<std::uint32_t>(std::min(data_bytes_, kMaxDataBytes));
+    std::array<std::byte, kHeaderBytes> header{};
+    std::byte* h = header.data();
+    put_tag(h, "RIFF");
+    put_u32(h + 4, 36 + data);
+    put_tag(h + 8, "WAVE");
+    put_tag(h + 12, "fmt ");
+    put_u32(h + 16, 16);
+    put_u16(h + 20, 1);  // PCM
+    put_u16(h + 22, static_cast<std::uint16_t>(format_.channels));
+    put_u32(h + 24, format_.rate);
+    put_u32(h + 28, format_.rate * format_.frame_bytes());
+    put_u16(h + 32, static_cast<std::uint16_t>(format_.frame_bytes()));
+    put_u16(h + 34, 16);
+    put_tag(h + 36, "data");
+    put_u32(h + 40, data);
+    if (::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
+        failed_ = true;
+    }
+}
+
+bool WavFileStream::flush_buffer() {
+    if (!failed_ && !buffer_.empty() && !write_all(fd_, buffer_.data(), buffer_.size())) {
+        failed_ = true;
+    }
+    buffer_.clear();
+    return !failed_;
+}
+
+std::optional<std::size_t> WavFileStream::write(std::span<const std::byte> pcm) {
+    if (failed_) return std::nullopt;
+    if (buffer_.size() + pcm.size() > kBufferBytes && !flush_buffer()) return std::nullopt;
+    if (pcm.size() >= kBufferBytes) {
+        if (!write_all(fd_, pcm.data(), pcm.size())) {
+            failed_ = true;
+            return std::nullopt;
+        }
+    } else {
+        buffer_.insert(buffer_.end(), pcm.begin(), pcm.end());
+    }
+    data_bytes_ += pcm.size();
+    frames_since_discard_ += pcm.size() / format_.frame_bytes();
+    return pcm.size();
+}
+
+multimedia::DrainResult WavFileStream::drain() {
+    return flush_buffer() ? multimedia::DrainResult::drained : multimedia::DrainResult::failed;
+}
+
+}  // namespace tunebrix::engine

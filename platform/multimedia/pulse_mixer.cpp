@@ -1,0 +1,435 @@
+#include "platform/multimedia/pulse_mixer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/automation/code_page.h"
+#include "platform/multimedia/mixer_api.h"
+#include "platform/multimedia/mixer_multimedia.h"
+#include "platform/multimedia/pulse_mixer_connection.h"
+
+namespace tunebrix::multimedia {
+namespace {
+
+constexpr std::uint32_t kSpeakersLine = 0x00000000;
+constexpr std::uint32_t kWaveOutLine = 0x00010000;
+constexpr std::uint32_t kSpeakerVolumeControl = 1;
+constexpr std::uint32_t kPeakMeterControl = 2;
+constexpr std::int32_t kVolumeMaximum = 0xFFFF;
+constexpr std::int32_t kPeakMaximum = 32767;
+constexpr std::uint32_t kFullVolumeWord = 0xFFFFFFFF;
+
+// The meter stream delivers one peak per 1/25 s. A reading older than a few
+// of those means the monitor went quiet (a suspended sink): it reads 0.
+constexpr std::uint32_t kMeterRate = 25;
+constexpr std::chrono::milliseconds kMeterStale{400};
+constexpr std::chrono::milliseconds kFirstPeakWait{400};
+
+// 16-bit device levels onto PulseAudio volumes and back; the round trip of a
+// level is exact.
+pa_volume_t volume_from_level(std::uint32_t level) {
+    return static_cast<pa_volume_t>(std::lround(level * double{PA_VOLUME_NORM} / 0xFFFF));
+}
+
+std::uint32_t level_from_volume(pa_volume_t volume) {
+    return static_cast<std::uint32_t>(
+        std::min(std::lround(volume * 65535.0 / PA_VOLUME_NORM), long{0xFFFF}));
+}
+
+enum class Side { Left, Right, Middle };
+
+Side side_of(pa_channel_position_t position) {
+    switch (position) {
+        case PA_CHANNEL_POSITION_FRONT_LEFT:
+        case PA_CHANNEL_POSITION_REAR_LEFT:
+        case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
+        case PA_CHANNEL_POSITION_SIDE_LEFT:
+        case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
+        case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
+            return Side::Left;
+        case PA_CHANNEL_POSITION_FRONT_RIGHT:
+        case PA_CHANNEL_POSITION_REAR_RIGHT:
+        case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
+        case PA_CHANNEL_POSITION_SIDE_RIGHT:
+        case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
+        case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
+            return Side::Right;
+        default:
+            return Side::Middle;
+    }
+}
+
+// A volume word from per-channel volumes: each side is its loudest channel;
+// a stream without sides (mono) gives its volume to both.
+std::uint32_t word_from_volume(const pa_cvolume& volume, const pa_channel_map& map) {
+    pa_volume_t left = PA_VOLUME_MUTED;
+    pa_volume_t right = PA_VOLUME_MUTED;
+    bool has_left = false;
+    bool has_right = false;
+    for (unsigned i = 0; i < volume.channels && i < map.channels; ++i) {
+        Side side = side_of(map.map[i]);
+        if (side == Side::Left) {
+            left = std::max(left, volume.values[i]);
+            has_left = true;
+        } else if (side == Side::Right) {
+            right = std::max(right, volume.values[i]);
+            has_right = true;
+        }
+    }
+    pa_volume_t loudest = pa_cvolume_max(&volume);
+    if (!has_left) left = loudest;
+    if (!has_right) right = loudest;
+    return level_from_volume(left) | level_from_volume(right) << 16;
+}
+
+// Per-channel volumes from a word: sides take their level, channels in the
+// middle (mono, centre, LFE) the average of both.
+pa_cvolume volume_from_word(std::uint32_t word, const pa_channel_map& map) {
+    pa_volume_t left = volume_from_level(word & 0xFFFF);
+    pa_volume_t right = volume_from_level(word >> 16);
+    pa_cvolume volume{};
+    volume.channels = map.channels;
+    for (unsigned i = 0; i < map.channels; ++i) {
+        Side side = side_of(map.map[i]);
+        volume.values[i] = side == Side::Left    ? left
+                           : side == Side::Right ? right
+                                                 : (left + right) / 2;
+    }
+    return volume;
+}
+
+std::string ansi_name(const char* utf8, std::size_t max_bytes) {
+    if (!utf8) return {};
+    return CodePage::system().to_ansi_fitting(widen_utf8(utf8), max_bytes);
+}
+
+struct SinkState {
+    std::string name;
+    std::string description;
+    std::string monitor;
+    pa_channel_map map{};
+    pa_cvolume volume{};
+};
+
+struct StreamState {
+    std::uint32_t index = 0;
+    pa_channel_map map{};
+    pa_cvolume volume{};
+    bool writable = false;
+    std::string process_id;
+};
+
+void collect_sink(pa_context*, const pa_sink_info* info, int end, void* sinks) {
+    if (end != 0 || !info) return;
+    static_cast<std::vector<SinkState>*>(sinks)->push_back(
+        SinkState{info->name ? info->name : "", info->description ? info->description : "",
+                  info->monitor_source_name ? info->monitor_source_name : "", info->channel_map,
+                  info->volume});
+}
+
+void collect_stream(pa_context*, const pa_sink_input_info* info, int end, void* streams) {
+    if (end != 0 || !info) return;
+    const char* process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+    static_cast<std::vector<StreamState>*>(streams)->push_back(
+        StreamState{info->index, info->channel_map, info->volume, info->volume_writable != 0,
+                    process ? process : ""});
+}
+
+class PulseMixer final : public MixerBackend {
+  public:
+    explicit PulseMixer(std::string server)
+        : connection_(std::move(server), [this](pa_context* context) { watch_streams(context); }) {}
+
+    ~PulseMixer() override {
+        PulseConnection::Lock lock(connection_);
+        stop_meter();
+    }
+
+    std::optional<std::uint32_t> wave_volume() override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        if (!context || !default_sink(context)) return std::nullopt;
+        if (process_volume_) return process_volume_;
+        for (const StreamState& stream : streams(context)) {
+            if (stream.process_id == process_id_)
+                return word_from_volume(stream.volume, stream.map);
+        }
+        return kFullVolumeWord;
+    }
+
+    bool set_wave_volume(std::uint32_t word) override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        if (!context || !default_sink(context)) return false;
+        // Kept before the streams are listed: a stream that appears from
+        // here on is caught by the subscription.
+        process_volume_ = word;
+        for (const StreamState& stream : streams(context)) {
+            if (stream.process_id != process_id_ || !stream.writable) continue;
+            pa_cvolume volume = volume_from_word(word, stream.map);
+            connection_.complete(
+                pa_context_set_sink_input_volume(context, stream.index, &volume, nullptr, nullptr));
+        }
+        return true;
+    }
+
+    bool has_mixer() override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        return context && default_sink(context);
+    }
+
+    std::vector<MixerLineInfo> mixer_lines() override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
+        if (!sink) return {};
+        MixerLineInfo speakers;
+        speakers.line_id = kSpeakersLine;
+        speakers.component_type = MIXERLINE_COMPONENTTYPE_DST_SPEAKERS;
+        speakers.line_flags = MIXERLINE_LINEF_ACTIVE;
+        speakers.channels = sink->map.channels;
+        speakers.connections = 1;
+        speakers.target_type = MIXERLINE_TARGETTYPE_WAVEOUT;
+        speakers.short_name = "Speakers";
+        speakers.name = ansi_name(sink->description.c_str(), MIXER_LONG_NAME_CHARS - 1);
+        speakers.controls.push_back(MixerControlInfo{
+            kSpeakerVolumeControl, MIXERCONTROL_CONTROLTYPE_VOLUME, MIXERCONTROL_CONTROLF_UNIFORM,
+            "Volume", "Speaker Volume", 0, kVolumeMaximum});
+        MixerLineInfo wave;
+        wave.line_id = kWaveOutLine;
+        wave.component_type = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
+        wave.line_flags = MIXERLINE_LINEF_SOURCE | MIXERLINE_LINEF_ACTIVE;
+        wave.channels = sink->map.channels;
+        wave.target_type = MIXERLINE_TARGETTYPE_WAVEOUT;
+        wave.short_name = "Wave";
+        wave.name = "Wave Output";
+        wave.controls.push_back(MixerControlInfo{kPeakMeterControl,
+                                                 MIXERCONTROL_CONTROLTYPE_PEAKMETER, 0, "Peak",
+                                                 "Peak Meter", 0, kPeakMaximum});
+        return {speakers, wave};
+    }
+
+    std::optional<std::int32_t> control_value(std::uint32_t control_id) override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
+        if (!sink) return std::nullopt;
+        if (control_id == kSpeakerVolumeControl) {
+            return static_cast<std::int32_t>(level_from_volume(pa_cvolume_max(&sink->volume)));
+        }
+        if (control_id == kPeakMeterControl) return peak_reading(context, *sink);
+        return std::nullopt;
+    }
+
+    bool set_control_value(std::uint32_t control_id, std::int32_t value) override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
+        if (!sink || control_id != kSpeakerVolumeControl) return false;
+        auto level = static_cast<std::uint32_t>(std::clamp(value, 0, kVolumeMaximum));
+        pa_cvolume volume{};
+        pa_cvolume_set(&volume, sink->map.channels, volume_from_level(level));
+        bool accepted = false;
+        bool done = connection_.complete(pa_context_set_sink_volume_by_name(
+            context, sink->name.c_str(), &volume,
+            [](pa_context*, int success, void* result) {
+                *static_cast<bool*>(result) = success != 0;
+            },
+            &accepted));
+        return done && accepted;
+    }
+
+    std::vector<AuxDeviceInfo> aux_devices() override {
+        std::lock_guard calls(calls_);
+        PulseConnection::Lock lock(connection_);
+        pa_context* context = connection_.context();
+        if (!context) return {};
+        std::string default_name = default_sink_name(context);
+        std::vector<SinkState> all;
+        if (!connection_.complete(pa_context_get_sink_info_list(context, collect_sink, &all))) {
+            return {};
+        }
+        std::vector<AuxDeviceInfo> devices;
+        for (const SinkState& sink : all) {
+            std::string name = sink.name == default_name
+                                   ? "Master Volume"
+                                   : ansi_name(sink.description.c_str(), MAXPNAMELEN - 1);
+            devices.push_back(AuxDeviceInfo{name, word_from_volume(sink.volume, sink.map)});
+        }
+        return devices;
+    }
+
+  private:
+    std::string default_sink_name(pa_context* context) {
+        std::string name;
+        connection_.complete(pa_context_get_server_info(
+            context,
+            [](pa_context*, const pa_server_info* info, void* result) {
+                if (info && info->default_sink_name) {
+                    static_cast<std::string*>(result)->assign(info->default_sink_name);
+                }
+            },
+            &name));
+        return name;
+    }
+
+    std::optional<SinkState> default_sink(pa_context* context) {
+        std::string name = default_sink_name(context);
+        if (name.empty()) return std::nullopt;
+        std::vector<SinkState> found;
+        connection_.complete(
+            pa_context_get_sink_info_by_name(context, name.c_str(), collect_sink, &found));
+        if (found.empty()) return std::nullopt;
+        return found.front();
+    }
+
+    std::vector<StreamState> streams(pa_context* context) {
+        std::vector<StreamState> found;
+        connection_.complete(pa_context_get_sink_input_info_list(context, collect_stream, &found));
+        return found;
+    }
+
+    // Gives this process's volume to each of its streams as it appears.
+    void watch_streams(pa_context* context) {
+        pa_context_set_subscribe_callback(
+            context,
+            [](pa_context* c, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
+                auto* mixer = static_cast<PulseMixer*>(self);
+                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) !=
+                        PA_SUBSCRIPTION_EVENT_SINK_INPUT ||
+                    (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW ||
+                    !mixer->process_volume_) {
+                    return;
+                }
+                pa_operation* lookup = pa_context_get_sink_input_info(
+                    c, index,
+                    [](pa_context* c, const pa_sink_input_info* info, int end, void* self) {
+                        static_cast<PulseMixer*>(self)->take_up_volume(c, info, end);
+                    },
+                    mixer);
+                if (lookup) pa_operation_unref(lookup);
+            },
+            this);
+        pa_operation* subscribe =
+            pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr);
+        if (subscribe) pa_operation_unref(subscribe);
+    }
+
+    // On the loop's thread, lock held.
+    void take_up_volume(pa_context* context, const pa_sink_input_info* info, int end) {
+        if (end != 0 || !info || !process_volume_ || !info->volume_writable) return;
+        const char* process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
+        if (!process || process != process_id_) return;
+        pa_cvolume volume = volume_from_word(*process_volume_, info->channel_map);
+        pa_operation* set =
+            pa_context_set_sink_input_volume(context, info->index, &volume, nullptr, nullptr);
+        if (set) pa_operation_unref(set);
+    }
+
+    bool meter_running() const { return meter_ && PA_STREAM_IS_GOOD(pa_stream_get_state(meter_)); }
+
+    std::optional<std::int32_t> peak_reading(pa_context* context, const SinkState& sink) {
+        if (meter_ && (!meter_running() || meter_source_ != sink.monitor)) stop_meter();
+        if (!meter_) {
+            if (!start_meter(context, sink.monitor)) return std::nullopt;
+            connection_.wait_for([this] { return peak_at_ || !meter_running(); }, kFirstPeakWait);
+        }
+        if (!meter_running()) return std::nullopt;
+        if (!peak_at_ || std::chrono::steady_clock::now() - *peak_at_ > kMeterStale) return 0;
+        return static_cast<std::int32_t>(std::lround(std::clamp(peak_, 0.0f, 1.0f) * kPeakMaximum));
+    }
+
+    bool start_meter(pa_context* context, const std::string& source) {
+        pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
+        meter_ = pa_stream_new(context, "Peak meter", &spec, nullptr);
+        if (!meter_) return false;
+        pa_stream_set_state_callback(
+            meter_,
+            [](pa_stream*, void* self) { static_cast<PulseMixer*>(self)->connection_.signal(); },
+            this);
+        pa_stream_set_read_callback(
+            meter_,
+            [](pa_stream* stream, std::size_t, void* self) {
+                static_cast<PulseMixer*>(self)->take_peaks(stream);
+            },
+            this);
+        pa_buffer_attr attributes{};
+        attributes.maxlength = static_cast<std::uint32_t>(-1);
+        attributes.fragsize = sizeof(float);
+        auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
+                                                    PA_STREAM_ADJUST_LATENCY |
+                                                    PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
+        peak_at_.reset();
+        if (pa_stream_connect_record(meter_, source.c_str(), &attributes, flags) < 0) {
+            stop_meter();
+            return false;
+        }
+        meter_source_ = source;
+        return true;
+    }
+
+    void stop_meter() {
+        if (!meter_) return;
+        pa_stream_set_state_callback(meter_, nullptr, nullptr);
+        pa_stream_set_read_callback(meter_, nullptr, nullptr);
+        pa_stream_disconnect(meter_);
+        pa_stream_unref(meter_);
+        meter_ = nullptr;
+        meter_source_.clear();
+        peak_at_.reset();
+    }
+
+    // On the loop's thread, lock held: keeps the latest peak.
+    void take_peaks(pa_stream* stream) {
+        const void* data = nullptr;
+        std::size_t bytes = 0;
+        while (pa_stream_readable_size(stream) > 0) {
+            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) break;
+            if (data && bytes >= sizeof(float)) {
+                const auto* peaks = static_cast<const float*>(data);
+                peak_ = std::fabs(peaks[bytes / sizeof(float) - 1]);
+                peak_at_ = std::chrono::steady_clock::now();
+            }
+            pa_stream_drop(stream);
+        }
+        connection_.signal();
+    }
+
+    std::mutex calls_;
+    PulseConnection connection_;
+    const std::string process_id_ = std::to_string(getpid());
+    // Written with the loop's lock held, on either thread.
+    std::optional<std::uint32_t> process_volume_;
+    pa_stream* meter_ = nullptr;
+    std::string meter_source_;
+    float peak_ = 0.0f;
+    std::optional<std::chrono::steady_clock::time_point> peak_at_;
+};
+
+}  // namespace
+
+std::unique_ptr<MixerBackend> make_pulse_mixer(std::string server) {
+    return std::make_unique<PulseMixer>(std::move(server));
+}
+
+Multimedia& system_multimedia() {
+    static std::unique_ptr<MixerBackend> backend = make_pulse_mixer();
+    static Multimedia multimedia(*backend);
+    return multimedia;
+}
+
+}  // namespace tunebrix::multimedia

@@ -1,0 +1,60 @@
+// The status poll, one per tick of tmeMain: the engine's mode, the position
+// while it plays, the end of a play and the two events.
+#include <cmath>
+
+#include "control/tunebrix_player.h"
+#include "platform/automation/date_time.h"
+#include "platform/automation/numeric.h"
+
+namespace tunebrix {
+
+namespace {
+constexpr std::int16_t kModeEnded = 2;
+constexpr std::int16_t kModePlaying = 3;
+}  // namespace
+
+void TunebrixPlayer::Poll() {
+    // A tick arrives from the message loop, where nobody could take a failure:
+    // the poll reports nothing and stops at the first failing step.
+    try {
+        PollOnce();
+    } catch (const std::exception&) {
+    }
+}
+
+void TunebrixPlayer::PollOnce() {
+    const std::int16_t mode = static_cast<std::int16_t>(engine().GetPlayerMode());
+    state_.MP3GetPlayerMode = mode;
+
+    if (mode == kModePlaying) {
+        std::int32_t position = engine().GetCurrentPos();
+        // Just after a start the engine may report a stale or wild value; a
+        // position inside the file is kept, however long the file.
+        if (position < 0 || position > state_.LengthMs) position = 0;
+        state_.MP3GetCurrentPos = position;
+        state_.TimePosition = time_of_day_from_milliseconds(position);
+        state_.MP3GetSliderPosition =
+            state_.LengthMs > 0
+                ? round_to_i32(100.0 * (static_cast<double>(position) / state_.LengthMs))
+                : 0;
+    }
+
+    // A play ends on the first poll below "playing" after one that saw it
+    // playing, and also on the first poll that sees "ended": a play that
+    // starts and ends between two polls finishes too.
+    const std::int16_t previous = state_.PreviousPlayerMode;
+    const bool ended = (previous == kModePlaying && mode < kModePlaying) ||
+                       (mode == kModeEnded && previous != kModeEnded);
+    if (ended && !is_true(state_.IsPaused)) {
+        engine().Stop();
+        state_.MP3GetSliderPosition = 0;
+        state_.TimePosition = Date{0.0};
+        state_.TimeLength = Date{0.0};
+        state_.MP3GetCurrentPos = 0;
+        events_.RaisePlayFinished();
+    }
+    if (mode != previous) events_.RaisePlaymodeChanged();
+    state_.PreviousPlayerMode = mode;
+}
+
+}  // namespace tunebrix

@@ -1,0 +1,89 @@
+// The transport commands: play (with the stored priority, output and range),
+// pause, stop, seek and close. None of them touches the polled fields; the
+// poll does.
+#include "control/tunebrix_player.h"
+#include "platform/automation/code_page.h"
+#include "platform/automation/date_time.h"
+#include "playback/playback_tables.h"
+
+namespace tunebrix {
+
+namespace {
+
+struct PlayRange {
+    std::int32_t start;
+    std::int32_t stop;
+};
+
+// The whole file starts at 1 ms: a start of 0 would leave the engine's start
+// of the previous play in place, while 1 ms lies in the first frame.
+PlayRange ChooseRange(const ControlState& s) {
+    const PlayRange whole{1, s.LengthMs};
+    if (is_true(s.MP3PlayLong)) {
+        if (s.MP3PlayStartPosition == 0 && s.MP3PlayStopPosition == 0) return whole;
+        return {s.MP3PlayStartPosition, s.MP3PlayStopPosition};
+    }
+    if (s.MP3PlayStartPositionTime.days == 0.0 && s.MP3PlayStopPositionTime.days == 0.0)
+        return whole;
+    return {milliseconds_of_time_text(s.MP3PlayStartPositionTime),
+            milliseconds_of_time_text(s.MP3PlayStopPositionTime)};
+}
+
+}  // namespace
+
+void TunebrixPlayer::MP3Play() {
+    if (state_.LengthMs <= 0 || !is_true(state_.IsOpen)) return;
+    try {
+        EngineApi& e = engine();
+        e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));
+        const WideString path =
+            playback::OutputPathText(state_.MP3SetOutputDevice, state_.MP3OutputPath);
+        e.SetOutputDevice(state_.MP3SetOutputDevice, to_ansi(path).c_str());
+        const PlayRange range = ChooseRange(state_);
+        state_.PlayEndFlag = -1;
+        if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {
+            events_.RaiseReturnError(errors::kCannotPlay);
+        }
+    } catch (const std::exception&) {
+        events_.RaiseReturnError(errors::kCannotPlay);
+    }
+}
+
+void TunebrixPlayer::MP3Pause() {
+    if (!is_true(state_.IsOpen)) return;
+    try {
+        // The flag counts the calls; it does not follow the engine.
+        std::int32_t answer = 0;
+        if (!is_true(state_.IsPaused)) {
+            answer = engine().Pause(0);
+            state_.IsPaused = VariantBool::True;
+        } else {
+            answer = engine().Pause(1);
+            state_.IsPaused = VariantBool::False;
+        }
+        if (answer == 0) events_.RaiseReturnError(errors::kPauseFailed);
+    } catch (const std::exception&) {
+        events_.RaiseReturnError(errors::kPauseFailed);
+    }
+}
+
+void TunebrixPlayer::MP3Stop() {
+    if (!is_true(state_.IsOpen)) return;
+    if (engine().Stop() == 0) events_.RaiseReturnError(errors::kStopFailed);
+}
+
+void TunebrixPlayer::MP3Seek(std::int32_t& sValue) {
+    if (engine().Seek(sValue) == 0) events_.RaiseReturnError(errors::kSeekFailed);
+}
+
+void TunebrixPlayer::MP3Close() {
+    if (is_true(state_.IsOpen)) {
+        engine().Stop();
+        // A poll that is due runs here, with the host's handlers.
+        container_.ProcessPendingMessages();
+        if (engine().Close() == 0) events_.RaiseReturnError(errors::kCloseFailed);
+    }
+    state_.IsOpen = VariantBool::False;
+}
+
+}  // namespace tunebrix

@@ -1,0 +1,123 @@
+// A scripted engine for unit tests of the control: it keeps the player modes
+// as the engine library does, records every call, and lets a test change any
+// answer or make a call fail as an unreachable library would.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/engine_api.h"
+#include "platform/automation/automation_error.h"
+
+namespace tunebrix::testing_support {
+
+class FakeEngine final : public EngineApi {
+  public:
+    std::int32_t init() override {
+        enter("init");
+        if (mode != -1) return 0;
+        mode = 0;
+        return 1;
+    }
+    std::int32_t deinit() override {
+        enter("deinit");
+        mode = -1;
+        return 1;
+    }
+    std::int32_t Open(const char* path) override {
+        enter("Open " + std::string(path));
+        if (mode < 0 || mode > 1 || !accepts_files) return 0;
+        mode = 1;
+        return 1;
+    }
+    std::int32_t Play(std::int32_t start, std::int32_t stop, std::int16_t* flag) override {
+        enter("Play " + std::to_string(start) + " " + std::to_string(stop));
+        end_flag = flag;
+        if (mode == 3 || mode == 4) return 0;
+        if (mode != 1 && mode != 2) return 1;
+        if (!output_opens) {
+            mode = 1;
+            return 1;
+        }
+        ever_played = true;
+        mode = 3;
+        return 0;
+    }
+    std::int32_t Stop() override {
+        enter("Stop");
+        if (mode < 2) return 0;
+        mode = 1;
+        return 1;
+    }
+    std::int32_t Pause(std::int32_t resume) override {
+        enter("Pause " + std::to_string(resume));
+        if (!ever_played) return 0;
+        if (mode == 3 && resume == 0)
+            mode = 4;
+        else if (mode == 4 && resume == 1)
+            mode = 3;
+        return 1;
+    }
+    std::int32_t Close() override {
+        enter("Close");
+        if (mode <= 0) return 0;
+        mode = 0;
+        return 1;
+    }
+    std::int32_t Seek(std::int32_t position) override {
+        enter("Seek " + std::to_string(position));
+        if (seekable == 0 || (mode != 3 && mode != 4) || position < 0 || position > length)
+            return 0;
+        this->position = position;
+        return 1;
+    }
+    std::int32_t Seekable() override { return enter("Seekable"), seekable; }
+    std::int32_t GetLength() override { return enter("GetLength"), length; }
+    std::int32_t GetCurrentPos() override { return enter("GetCurrentPos"), position; }
+    std::int32_t GetFrequency() override { return enter("GetFrequency"), frequency; }
+    std::int32_t GetBitrate() override { return enter("GetBitrate"), bitrate; }
+    std::int32_t GetLayer() override { return enter("GetLayer"), layer; }
+    std::int32_t GetStereoMode() override { return enter("GetStereoMode"), stereo_mode; }
+    std::int32_t GetPlayerMode() override { return enter("GetPlayerMode"), mode; }
+    std::int32_t SetPriority(std::int32_t priority) override {
+        enter("SetPriority " + std::to_string(priority));
+        return 1;
+    }
+    std::int32_t SetOutputDevice(std::int32_t device, const char* path) override {
+        enter("SetOutputDevice " + std::to_string(device) + " " + path);
+        return 1;
+    }
+
+    // The play reaches its end by itself, as the engine's thread would.
+    void FinishPlaying() {
+        mode = 2;
+        if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
+    }
+    // Calls with these names (first word) throw as an unreachable library does.
+    std::set<std::string> unreachable;
+    std::vector<std::string> calls;
+
+    std::int32_t mode = -1;
+    bool accepts_files = true;
+    bool output_opens = true;
+    bool ever_played = false;
+    std::int32_t length = 205000;
+    std::int32_t position = 0;
+    std::int32_t frequency = 44100;
+    std::int32_t bitrate = 128000;
+    std::int32_t layer = 3;
+    std::int32_t stereo_mode = 1;
+    std::int32_t seekable = 1;
+    std::int16_t* end_flag = nullptr;
+
+  private:
+    void enter(const std::string& call) {
+        const std::string name = call.substr(0, call.find(' '));
+        if (unreachable.count(name) != 0) throw AutomationError(AutomationCode::FileNotFound);
+        calls.push_back(call);
+    }
+};
+
+}  // namespace tunebrix::testing_support
