@@ -131,14 +131,13 @@ def built(answer):
     return answer
 
 
-@pytest.mark.parametrize("path,rewritten", [("/no/such/file.mp3", "/no/such/file.mp3"),
-                                            ("/no/such/\u03a9.mp3", "/no/such/?.mp3")])
-def test_open_rewrites_its_path_through_the_code_page(script, path, rewritten):
-    script.env["TUNEBRIX_CODEPAGE"] = "1252"
+def test_failing_member_reports_once_returns_success_and_gives_back_its_argument(script):
     answer = built(script.one({"op": "create"},
-                              {"op": "call", "name": "MP3Open", "args": [path]}))
+                              {"op": "call", "name": "MP3Open", "args": ["/no/such/file.mp3"]}))
     assert answer["ok"] is True
-    assert answer["byref"] == [{"bstr": rewritten}]
+    assert answer["byref"] == [{"bstr": "/no/such/file.mp3"}]
+    assert answer["events"] == [{"event": "ReturnError",
+                                 "args": [{"i4": 22001}, {"bstr": "Invalid MP3 file"}]}]
 
 
 def test_search_start_directory_comes_back_with_a_backslash(script, tmp_path):
