@@ -1,6 +1,6 @@
 // The script host: drives TunebrixPlayer instances the way a scripting
 // language drives Automation objects, one JSON op at a time, and answers each
-// op with one JSON object (the protocol is in the README's script section).
+// op with one JSON object (the protocol: hosts/script/README.md).
 //
 // Everything runs on the calling thread. Events arrive synchronously while an
 // op runs; every op that is running at that moment (the line's op and the ops

@@ -103,10 +103,10 @@ def test_post_runs_inside_a_member_that_processes_messages(script):
 
 def test_post_runs_inside_pump_once_due(script):
     answers = script.run({"op": "create"},
-                         {"op": "post", "after_ms": 300,
+                         {"op": "post", "after_ms": 1000,
                           "do": [{"op": "put", "name": "MP3PlayLong", "value": True},
                                  {"op": "get", "name": "MP3PlayLong"}]},
-                         {"op": "pump", "ms": 50}, {"op": "pump", "ms": 400})
+                         {"op": "pump", "ms": 50}, {"op": "pump", "ms": 1200})
     assert answers[1] == {"ok": True}
     assert "posted_results" not in answers[2]
     assert answers[3]["posted_results"] == [
@@ -115,9 +115,10 @@ def test_post_runs_inside_pump_once_due(script):
 
 
 def test_wait_returns_after_the_message_that_raised_the_event(broken_engine):
+    # Both messages are due at the wait's first pass, whatever the clock did meanwhile.
     answers = broken_engine.run(
-        {"op": "post", "after_ms": 100, "do": [{"op": "create", "instance": "b"}]},
-        {"op": "post", "after_ms": 100, "do": [{"op": "typelib"}]},
+        {"op": "post", "after_ms": 0, "do": [{"op": "create", "instance": "b"}]},
+        {"op": "post", "after_ms": 0, "do": [{"op": "typelib"}]},
         {"op": "wait", "event": "ReturnError", "instance": "b", "timeout_ms": 5000},
         {"op": "pump", "ms": 0})
     wait = answers[2]

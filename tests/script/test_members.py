@@ -122,3 +122,38 @@ def test_argument_count_errors_are_automation_errors(script):
                          {"op": "call", "name": "MP3Seek", "args": [1, 2]},
                          {"op": "call", "name": "MP3SetWaveVolume", "args": [40000, 1]})
     assert [automation_code(a) for a in answers[1:]] == [449, 450, 6]
+
+
+def built(answer):
+    """Members of later parts answer 32811 until they land; their tests wait for them."""
+    if not answer["ok"] and answer["error"].get("code") == NOT_BUILT:
+        pytest.skip("member not built yet")
+    return answer
+
+
+def test_failing_member_reports_once_returns_success_and_gives_back_its_argument(script):
+    answer = built(script.one({"op": "create"},
+                              {"op": "call", "name": "MP3Open", "args": ["/no/such/file.mp3"]}))
+    assert answer["ok"] is True
+    assert answer["byref"] == [{"bstr": "/no/such/file.mp3"}]
+    assert answer["events"] == [{"event": "ReturnError",
+                                 "args": [{"i4": 22001}, {"bstr": "Invalid MP3 file"}]}]
+
+
+def test_search_start_directory_comes_back_with_a_backslash(script, tmp_path):
+    (tmp_path / "empty").mkdir()
+    answer = built(script.one({"op": "create"},
+                              {"op": "call", "name": "MP3GetAllFiles",
+                               "args": [str(tmp_path / "empty")]}))
+    assert answer["byref"] == [{"bstr": str(tmp_path / "empty") + "\\"}]
+    assert answer["value"] == {"collection": []}
+
+
+def test_omitted_optional_argument_has_no_byref_entry(script, tmp_path):
+    # Without a start directory the search covers every drive: one empty one here.
+    (tmp_path / "drive").mkdir()
+    script.env["TUNEBRIX_DRIVES"] = "C=" + str(tmp_path / "drive")
+    answer = built(script.one({"op": "create"},
+                              {"op": "call", "name": "MP3GetAllFiles", "args": []}))
+    assert "byref" not in answer
+    assert answer["value"] == {"collection": []}

@@ -56,9 +56,9 @@ TEST(ScriptHostLines, ProtocolErrorsLeaveTheHostReadingOn) {
 
 TEST(ScriptHostLoop, PostedOpsRunInsidePumpOnceTheirTimeHasCome) {
     ScriptHost host;
-    run(host, R"({"op":"post","after_ms":100,"do":[{"op":"typelib"},{"op":"pump","ms":0}]})");
+    run(host, R"({"op":"post","after_ms":1000,"do":[{"op":"typelib"},{"op":"pump","ms":0}]})");
     EXPECT_FALSE(run(host, R"({"op":"pump","ms":0})").contains("posted_results"));
-    const Json answer = run(host, R"({"op":"pump","ms":150})");
+    const Json answer = run(host, R"({"op":"pump","ms":1200})");
     ASSERT_EQ(answer["posted_results"].size(), 2u);
     EXPECT_TRUE(answer["posted_results"][0].contains("typelib"));
     EXPECT_EQ(answer["posted_results"][1], Json::parse(R"({"ok":true})"));
