@@ -1,17 +1,17 @@
-// The subcommands of `tunebrix`, each a function of its arguments (those after
-// the subcommand's name) that returns the exit status.
+// The subcommands of `tunebrix`. Each takes the arguments from its own name
+// on (argv[0] is the subcommand) and returns the exit status: 0 done, 1 a
+// failure the control reported, 2 a usage error, 130 stopped by Ctrl-C.
 #pragma once
-
-#include <span>
-#include <string_view>
 
 namespace tunebrix::cli {
 
-using Arguments = std::span<const std::string_view>;
-
-// tunebrix script [FILE]
-int script_command(Arguments args);
-// tunebrix typelib [--idl]
-int typelib_command(Arguments args);
+int info_command(int argc, char** argv);
+int play_command(int argc, char** argv);
+int convert_command(int argc, char** argv);
+int tag_command(int argc, char** argv);
+int find_command(int argc, char** argv);
+int volume_command(int argc, char** argv);
+int typelib_command(int argc, char** argv);
+int script_command(int argc, char** argv);
 
 }  // namespace tunebrix::cli

@@ -1,33 +1,49 @@
 // tunebrix <subcommand> [arguments]
-#include <iostream>
-#include <map>
+#include <cstdio>
 #include <string_view>
-#include <vector>
 
 #include "hosts/cli/commands.h"
 
 namespace {
 
-using Command = int (*)(tunebrix::cli::Arguments);
-
-const std::map<std::string_view, Command> kCommands = {
-    {"script", tunebrix::cli::script_command},
-    {"typelib", tunebrix::cli::typelib_command},
+struct Command {
+    std::string_view name;
+    int (*run)(int argc, char** argv);
+    std::string_view summary;
 };
 
-int usage() {
-    std::cerr << "usage: tunebrix <command> [arguments]\ncommands:";
-    for (const auto& [name, command] : kCommands) std::cerr << ' ' << name;
-    std::cerr << '\n';
-    return 2;
+constexpr Command kCommands[] = {
+    {"info", tunebrix::cli::info_command, "stream facts and tags of MP3 files"},
+    {"play", tunebrix::cli::play_command, "play MP3 files to the sound server"},
+    {"convert", tunebrix::cli::convert_command, "decode an MP3 file into a WAV file"},
+    {"tag", tunebrix::cli::tag_command, "write or blank ID3v1 tag fields"},
+    {"find", tunebrix::cli::find_command, "list the MP3 files below a directory"},
+    {"volume", tunebrix::cli::volume_command, "set and show volumes and the output level"},
+    {"typelib", tunebrix::cli::typelib_command, "the control's type library"},
+    {"script", tunebrix::cli::script_command, "run a JSON-lines script against the control"},
+};
+
+int usage(std::FILE* out, int status) {
+    std::fprintf(out,
+                 "usage: tunebrix <command> [arguments]\n"
+                 "       tunebrix <command> --help\n\ncommands:\n");
+    for (const Command& command : kCommands) {
+        std::fprintf(out, "  %-8.*s  %.*s\n", static_cast<int>(command.name.size()),
+                     command.name.data(), static_cast<int>(command.summary.size()),
+                     command.summary.data());
+    }
+    return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) return usage();
-    auto found = kCommands.find(argv[1]);
-    if (found == kCommands.end()) return usage();
-    const std::vector<std::string_view> args(argv + 2, argv + argc);
-    return found->second(args);
+    if (argc < 2) return usage(stderr, 2);
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") return usage(stdout, 0);
+    for (const Command& command : kCommands) {
+        if (command.name == name) return command.run(argc - 1, argv + 1);
+    }
+    std::fprintf(stderr, "tunebrix: unknown command \"%s\"\n", argv[1]);
+    return usage(stderr, 2);
 }

@@ -1,9 +1,9 @@
 // The type library as a table for people, or as interface definition text.
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "control/type_library.h"
+#include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
 
 namespace tunebrix::cli {
@@ -124,17 +124,17 @@ void print_idl() {
 
 }  // namespace
 
-int typelib_command(Arguments args) {
-    if (args.empty()) {
-        print_table();
-        return 0;
-    }
-    if (args.size() == 1 && args[0] == "--idl") {
+int typelib_command(int argc, char** argv) {
+    CLI::App app("Shows the control's type library.", "tunebrix typelib");
+    bool idl = false;
+    app.add_flag("--idl", idl, "as interface definition text instead of a table");
+    if (auto status = Parse(app, argc, argv)) return *status;
+    if (idl) {
         print_idl();
-        return 0;
+    } else {
+        print_table();
     }
-    std::cerr << "usage: tunebrix typelib [--idl]\n";
-    return 2;
+    return 0;
 }
 
 }  // namespace tunebrix::cli

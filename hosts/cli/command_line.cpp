@@ -1,0 +1,36 @@
+#include "hosts/cli/command_line.h"
+
+#include <filesystem>
+
+#include "hosts/cli/failure.h"
+#include "hosts/cli/play_time.h"
+
+namespace tunebrix::cli {
+
+std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        app.exit(e);
+        return kExitUsage;
+    }
+    return std::nullopt;
+}
+
+std::string AbsolutePath(const std::string& path) {
+    if (path.empty()) return path;
+    return std::filesystem::absolute(path).lexically_normal().string();
+}
+
+CLI::Validator PlayTimeValidator() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            return ParsePlayTime(text) ? std::string()
+                                       : "\"" + text + "\" is neither milliseconds nor hh:nn:ss";
+        },
+        "MS|hh:nn:ss");
+}
+
+}  // namespace tunebrix::cli

@@ -1,0 +1,50 @@
+#include "hosts/cli/control_host.h"
+
+#include "hosts/cli/failure.h"
+
+namespace tunebrix::cli {
+
+ControlHost::ControlHost() : player_(PlayerServices{&container_}) {
+    container_.SetResizeHandler([this] { player_.Resize(); });
+    // Connected before creation runs, so that creation's reports arrive.
+    cookie_ = player_.connection_point().Advise(*this);
+    player_.Initialize();
+    player_.InitProperties();
+    player_.Resize();
+}
+
+ControlHost::~ControlHost() {
+    player_.Terminate();
+    player_.connection_point().Unadvise(cookie_);
+    container_.SetResizeHandler(nullptr);
+    container_.StopTimers();
+}
+
+void ControlHost::Open(const std::string& path) {
+    WideString wide = widen_utf8(path);
+    player_.MP3Open(wide);
+    ThrowIfReported(path);
+}
+
+std::vector<Report> ControlHost::TakeReports() {
+    return std::exchange(reports_, {});
+}
+
+void ControlHost::ThrowIfReported(const std::string& file) {
+    auto reports = TakeReports();
+    if (!reports.empty()) throw ControlFailure(reports.front(), file);
+}
+
+void ControlHost::ReturnError(std::int32_t& errLong, WideString& errDescription) {
+    reports_.push_back({errLong, narrow_utf8(errDescription)});
+}
+
+void ControlHost::PlaymodeChanged() {
+    if (on_mode_) on_mode_();
+}
+
+void ControlHost::PlayFinished() {
+    if (on_finished_) on_finished_();
+}
+
+}  // namespace tunebrix::cli

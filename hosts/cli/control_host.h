@@ -1,0 +1,62 @@
+// The command's one control: created in a headless container on the command's
+// own message loop, as any host creates it, and reached only through its
+// Automation interface. Its ReturnError reports are kept until the command
+// asks for them; PlayFinished and PlaymodeChanged go to handlers the command
+// sets.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "control/tunebrix_player.h"
+#include "platform/container/headless_container.h"
+
+namespace tunebrix::cli {
+
+struct Report {
+    std::int32_t code;
+    std::string message;
+};
+
+class ControlHost final : private PlayerEvents {
+  public:
+    // Creates the control as a new instance; a failed creation leaves its
+    // report waiting (see TakeReports).
+    ControlHost();
+    ~ControlHost();
+    ControlHost(const ControlHost&) = delete;
+    ControlHost& operator=(const ControlHost&) = delete;
+
+    PlayerInterface& player() { return player_; }
+    HeadlessContainer& container() { return container_; }
+
+    // Throws ControlFailure when creation reported a failure.
+    void CheckCreated() { ThrowIfReported({}); }
+    // Opens a host path (absolute) with MP3Open; ControlFailure when the
+    // control reports that it could not.
+    void Open(const std::string& path);
+
+    // The reports raised since the last call, oldest first.
+    std::vector<Report> TakeReports();
+    // Throws ControlFailure for the first waiting report, naming `file`.
+    void ThrowIfReported(const std::string& file);
+
+    void OnPlayFinished(std::function<void()> handler) { on_finished_ = std::move(handler); }
+    void OnPlaymodeChanged(std::function<void()> handler) { on_mode_ = std::move(handler); }
+
+  private:
+    void ReturnError(std::int32_t& errLong, WideString& errDescription) override;
+    void PlaymodeChanged() override;
+    void PlayFinished() override;
+
+    HeadlessContainer container_;  // outlives the control sited in it
+    TunebrixPlayer player_;
+    std::uint32_t cookie_ = 0;
+    std::vector<Report> reports_;
+    std::function<void()> on_finished_;
+    std::function<void()> on_mode_;
+};
+
+}  // namespace tunebrix::cli

@@ -1,0 +1,88 @@
+// tunebrix convert FILE OUT.wav [--from T] [--to T]
+#include <cstdio>
+#include <filesystem>
+
+#include "hosts/cli/command_line.h"
+#include "hosts/cli/commands.h"
+#include "hosts/cli/control_host.h"
+#include "hosts/cli/end_of_play.h"
+#include "hosts/cli/failure.h"
+#include "hosts/cli/play_range.h"
+#include "hosts/cli/play_time.h"
+#include "hosts/cli/status_line.h"
+#include "hosts/cli/terminal.h"
+
+namespace tunebrix::cli {
+
+namespace {
+
+constexpr std::int32_t kOutputWavFile = 2;  // sOutput PCMfile
+constexpr std::int32_t kRefreshMs = 50;
+
+}  // namespace
+
+int convert_command(int argc, char** argv) {
+    CLI::App app("Decodes an MP3 file into a 16-bit PCM WAV file.", "tunebrix convert");
+    std::string file, out;
+    std::optional<std::string> from, to;
+    app.add_option("FILE", file, "the MP3 file")->required();
+    app.add_option("OUT", out, "the WAV file to write")->required();
+    app.add_option("--from", from, "start: milliseconds or hh:nn:ss")->check(PlayTimeValidator());
+    app.add_option("--to", to, "end: milliseconds or hh:nn:ss")->check(PlayTimeValidator());
+    app.footer(
+        "Ctrl-C stops the conversion (exit status 130); the WAV file keeps what was written.");
+    if (auto status = Parse(app, argc, argv)) return *status;
+
+    return RunGuarded([&] {
+        PlayRange range;
+        if (from) range.from = ParsePlayTime(*from);
+        if (to) range.to = ParsePlayTime(*to);
+        if (range.from && range.to && *range.from >= *range.to)
+            throw UsageError("--from must come before --to");
+        const std::string path = AbsolutePath(file);
+        const std::string wav = AbsolutePath(out);
+
+        InterruptFlag interrupt;
+        ControlHost host;
+        host.CheckCreated();
+        PlayerInterface& player = host.player();
+        host.Open(path);
+        try {
+            ApplyRange(player, range);
+        } catch (const RangeError& e) {
+            throw UsageError(std::string(e.what()) + ": " + path);
+        }
+        player.put_MP3SetOutputDevice(kOutputWavFile);
+        player.put_MP3OutputPath(widen_utf8(wav));
+
+        bool ended = false;
+        EndOfPlay end_of_play(host, [&] { ended = true; });
+        player.MP3Play();
+        host.ThrowIfReported(path);
+
+        StatusLine bar;
+        while (!ended) {
+            host.container().RunFor(kRefreshMs);
+            if (interrupt.raised()) {
+                bar.Clear();
+                player.MP3Stop();
+                player.MP3Close();
+                host.TakeReports();
+                PrintWarning("conversion stopped; " + wav + " holds what was written");
+                return kExitInterrupted;
+            }
+            if (!ended) {
+                const std::int32_t percent = player.get_MP3GetSliderPosition();
+                bar.Show("converting " + ProgressBar(percent, 40) + " " + std::to_string(percent) +
+                         "%");
+            }
+        }
+        bar.Clear();
+        player.MP3Close();
+        host.ThrowIfReported(path);
+        std::printf("wrote %s\n", wav.c_str());
+        return 0;
+    });
+}
+
+}  // namespace tunebrix::cli

@@ -1,0 +1,49 @@
+// How a subcommand fails: a ReturnError of the control (exit status 1), an
+// Automation error of a call (exit status 1) or a usage error (exit status 2).
+// Each is printed once, to standard error, by RunGuarded.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "hosts/cli/control_host.h"
+
+namespace tunebrix::cli {
+
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+// Ended by the user with Ctrl-C, as shells count it (128 + SIGINT).
+inline constexpr int kExitInterrupted = 130;
+
+// A ReturnError report, with the file the command was working on.
+class ControlFailure : public std::runtime_error {
+  public:
+    ControlFailure(Report report, std::string file)
+        : std::runtime_error(report.message), report_(std::move(report)), file_(std::move(file)) {}
+    const Report& report() const { return report_; }
+    const std::string& file() const { return file_; }
+
+  private:
+    Report report_;
+    std::string file_;
+};
+
+// Arguments that parse but make no sense together.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// "tunebrix: error 22001: Invalid MP3 file: /music/a.mp3" (file left out when
+// empty).
+void PrintReport(const Report& report, const std::string& file);
+void PrintWarning(const std::string& text);
+void PrintError(const std::string& text);
+
+// Runs a subcommand's body and turns what it throws into a message and an
+// exit status.
+int RunGuarded(const std::function<int()>& body);
+
+}  // namespace tunebrix::cli

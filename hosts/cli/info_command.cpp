@@ -1,0 +1,54 @@
+// tunebrix info FILE... [--json]
+#include <cstdio>
+#include <iostream>
+
+#include "hosts/cli/command_line.h"
+#include "hosts/cli/commands.h"
+#include "hosts/cli/control_host.h"
+#include "hosts/cli/failure.h"
+#include "hosts/cli/file_facts.h"
+
+namespace tunebrix::cli {
+
+int info_command(int argc, char** argv) {
+    CLI::App app("Shows the stream facts and the ID3v1 tag of MP3 files.", "tunebrix info");
+    std::vector<std::string> files;
+    bool json = false;
+    app.add_option("FILE", files, "MP3 files")->required();
+    app.add_flag("--json", json, "one JSON array, an object per file");
+    if (auto status = Parse(app, argc, argv)) return *status;
+
+    return RunGuarded([&] {
+        for (std::string& file : files) file = AbsolutePath(file);
+        ControlHost host;
+        host.CheckCreated();
+        int status = 0;
+        auto listing = nlohmann::ordered_json::array();
+        for (const std::string& file : files) {
+            const std::string& path = file;
+            try {
+                host.Open(path);
+                const FileFacts facts = ReadFacts(host.player(), path);
+                if (json) {
+                    listing.push_back(FactsJson(facts));
+                } else {
+                    if (&file != &files.front()) std::printf("\n");
+                    PrintFacts(facts);
+                }
+            } catch (const ControlFailure& e) {
+                // One file that does not open leaves the others to be shown.
+                PrintReport(e.report(), e.file());
+                status = kExitFailure;
+                if (json) {
+                    listing.push_back(
+                        {{"path", path},
+                         {"error", {{"code", e.report().code}, {"message", e.report().message}}}});
+                }
+            }
+        }
+        if (json) std::cout << listing.dump(2) << '\n';
+        return status;
+    });
+}
+
+}  // namespace tunebrix::cli

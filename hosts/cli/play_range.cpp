@@ -1,0 +1,31 @@
+#include "hosts/cli/play_range.h"
+
+#include <algorithm>
+#include <string>
+
+#include "hosts/cli/play_time.h"
+
+namespace tunebrix::cli {
+
+void ApplyRange(PlayerInterface& player, const PlayRange& range) {
+    player.put_MP3PlayLong(VariantBool::True);
+    if (!range.from && !range.to) {
+        // Both ends 0: the control plays the whole file.
+        player.put_MP3PlayStartPosition(0);
+        player.put_MP3PlayStopPosition(0);
+        return;
+    }
+    const std::int32_t length = player.get_MP3GetLength();
+    // A start of 0 would keep the previous play's start; 1 ms lies in the
+    // first frame.
+    const std::int32_t from = std::max<std::int32_t>(range.from.value_or(1), 1);
+    const std::int32_t to = std::min(range.to.value_or(length), length);
+    if (from >= to) {
+        throw RangeError("nothing to play from " + FormatPlayTime(from) + " to " +
+                         FormatPlayTime(to) + " of a file of " + FormatPlayTime(length));
+    }
+    player.put_MP3PlayStartPosition(from);
+    player.put_MP3PlayStopPosition(to);
+}
+
+}  // namespace tunebrix::cli

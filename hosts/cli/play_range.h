@@ -1,0 +1,28 @@
+// The part of a file that play and convert ask for, set on the control as a
+// range in milliseconds before MP3Play.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+
+#include "control/player_interface.h"
+
+namespace tunebrix::cli {
+
+struct PlayRange {
+    std::optional<std::int32_t> from;
+    std::optional<std::int32_t> to;
+};
+
+class RangeError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Sets the play range properties for the opened file: the whole file when
+// neither end is given, else from `from` (the start, 1 ms, by default) to
+// `to` (the end by default). RangeError when the range holds nothing of it.
+void ApplyRange(PlayerInterface& player, const PlayRange& range);
+
+}  // namespace tunebrix::cli

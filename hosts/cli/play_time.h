@@ -1,0 +1,20 @@
+// Positions as people type and read them: milliseconds ("90500") or a time
+// "hh:nn:ss" ("00:01:30", hours 0 to 23 as the control's times of day hold).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tunebrix::cli {
+
+// Milliseconds of the text; nothing when it is neither form or does not fit
+// a 32-bit signed count.
+std::optional<std::int32_t> ParsePlayTime(std::string_view text);
+
+// "mm:ss", or "h:mm:ss" from one hour on, of a count of milliseconds
+// (rounded down to the second).
+std::string FormatPlayTime(std::int64_t milliseconds);
+
+}  // namespace tunebrix::cli

@@ -1,0 +1,114 @@
+#include "hosts/cli/terminal.h"
+
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+namespace tunebrix::cli {
+
+bool IsTerminal(int fd) {
+    return isatty(fd) == 1;
+}
+
+bool ColourWanted(int fd) {
+    const char* no_colour = std::getenv("NO_COLOR");
+    if (no_colour != nullptr && *no_colour != '\0') return false;
+    return IsTerminal(fd);
+}
+
+std::string Coloured(int fd, Colour colour, std::string_view text) {
+    if (!ColourWanted(fd)) return std::string(text);
+    const char* code = "";
+    switch (colour) {
+        case Colour::Red:
+            code = "\033[1;31m";
+            break;
+        case Colour::Yellow:
+            code = "\033[1;33m";
+            break;
+        case Colour::Green:
+            code = "\033[32m";
+            break;
+        case Colour::Dim:
+            code = "\033[2m";
+            break;
+    }
+    return code + std::string(text) + "\033[0m";
+}
+
+struct KeyReader::Saved {
+    termios settings;
+};
+
+KeyReader::KeyReader() {
+    if (!IsTerminal(STDIN_FILENO)) return;
+    termios settings{};
+    if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
+    saved_ = new Saved{settings};
+    settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+    settings.c_cc[VMIN] = 0;
+    settings.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+}
+
+KeyReader::~KeyReader() {
+    if (saved_ == nullptr) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved_->settings);
+    delete saved_;
+}
+
+std::optional<Key> KeyReader::Poll() {
+    if (saved_ == nullptr) return std::nullopt;
+    pollfd ready{STDIN_FILENO, POLLIN, 0};
+    if (poll(&ready, 1, 0) != 1) return std::nullopt;
+    unsigned char bytes[8];
+    const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
+    if (n <= 0) return std::nullopt;
+    // Arrow keys come as ESC [ C and ESC [ D.
+    if (n >= 3 && bytes[0] == 0x1B && bytes[1] == '[') {
+        if (bytes[2] == 'C') return Key::Right;
+        if (bytes[2] == 'D') return Key::Left;
+        return Key::Other;
+    }
+    switch (bytes[0]) {
+        case ' ':
+            return Key::Space;
+        case 'q':
+        case 'Q':
+            return Key::Quit;
+        default:
+            return Key::Other;
+    }
+}
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+struct sigaction previous_action;
+
+extern "C" void NoteInterrupt(int) {
+    interrupted = 1;
+}
+
+}  // namespace
+
+InterruptFlag::InterruptFlag() {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previous_action);
+}
+
+InterruptFlag::~InterruptFlag() {
+    sigaction(SIGINT, &previous_action, nullptr);
+}
+
+bool InterruptFlag::raised() const {
+    return interrupted != 0;
+}
+
+}  // namespace tunebrix::cli

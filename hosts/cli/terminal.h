@@ -1,0 +1,51 @@
+// What the command takes from the terminal: whether to colour (only on a
+// terminal, never with NO_COLOR set), single key presses without echo, and
+// Ctrl-C as a request to stop rather than a kill.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tunebrix::cli {
+
+enum class Colour { Red, Yellow, Green, Dim };
+
+bool IsTerminal(int fd);
+// Colours on `fd` only when it is a terminal and NO_COLOR is unset or empty.
+bool ColourWanted(int fd);
+// `text` wrapped in the colour's escape codes when ColourWanted(fd).
+std::string Coloured(int fd, Colour colour, std::string_view text);
+
+enum class Key { Space, Left, Right, Quit, Other };
+
+// Standard input in non-canonical mode without echo for as long as it lives,
+// when standard input is a terminal; Ctrl-C still raises SIGINT.
+class KeyReader {
+  public:
+    KeyReader();
+    ~KeyReader();
+    KeyReader(const KeyReader&) = delete;
+    KeyReader& operator=(const KeyReader&) = delete;
+
+    // The next key pressed, if any, without waiting.
+    std::optional<Key> Poll();
+
+  private:
+    struct Saved;
+    Saved* saved_ = nullptr;
+};
+
+// Catches SIGINT for as long as it lives: the first Ctrl-C only sets a flag
+// the command looks at; the previous handling comes back afterwards.
+class InterruptFlag {
+  public:
+    InterruptFlag();
+    ~InterruptFlag();
+    InterruptFlag(const InterruptFlag&) = delete;
+    InterruptFlag& operator=(const InterruptFlag&) = delete;
+
+    bool raised() const;
+};
+
+}  // namespace tunebrix::cli
