@@ -1,0 +1,44 @@
+"""tunebrix convert: the WAV it writes is what mpg123 -w decodes."""
+
+from media import make_mp3, mpg123_samples, wav_samples
+
+
+def test_whole_file_matches_mpg123(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "c.mp3", seconds=2.5, lame_args=("-V", "2"))
+    proc = tunebrix.run("convert", "c.mp3", "out.wav")
+    assert proc.returncode == 0, proc.stderr
+    wav = tmp_path / "out.wav"
+    assert proc.stdout == f"wrote {wav}\n"
+    samples, rate, channels, width = wav_samples(wav)
+    whole, ref_rate, ref_channels, ref_width = mpg123_samples(mp3)
+    assert (rate, channels, width) == (ref_rate, ref_channels, ref_width)
+    # The whole file plays from 1 ms, which the engine takes to the sample.
+    assert samples == whole[rate // 1000 * channels * width:]
+
+
+def test_ranges_in_both_forms(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "r.mp3", seconds=3.0)
+    whole, rate, channels, width = mpg123_samples(mp3)
+    frame = channels * width
+    for args, start_ms, stop_ms in [(("--from", "500", "--to", "1500"), 500, 1500),
+                                    (("--from", "00:00:01"), 1000, None),
+                                    (("--to", "0:00:02"), 1, 2000)]:
+        wav = tmp_path / "range.wav"
+        proc = tunebrix.run("convert", mp3, wav, *args)
+        assert proc.returncode == 0, (args, proc.stderr)
+        samples, _, _, _ = wav_samples(wav)
+        stop = len(whole) if stop_ms is None else stop_ms * rate // 1000 * frame
+        assert samples == whole[start_ms * rate // 1000 * frame:stop], args
+
+
+def test_failures(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "f.mp3", seconds=1.0)
+    beyond = tunebrix.run("convert", mp3, tmp_path / "x.wav", "--from", "5000")
+    assert beyond.returncode == 2
+    assert "nothing to play" in beyond.stderr
+    unwritable = tunebrix.run("convert", mp3, tmp_path / "no-such-folder" / "x.wav")
+    assert unwritable.returncode == 1
+    assert unwritable.stderr == f"tunebrix: error: 22003: Can not play MP3 file: {mp3}\n"
+    missing = tunebrix.run("convert", tmp_path / "none.mp3", tmp_path / "x.wav")
+    assert missing.returncode == 1
+    assert "22001: Invalid MP3 file" in missing.stderr
