@@ -1,0 +1,105 @@
+"""tunebrix play into the private sound server: files one after another to
+their ends, Ctrl-C, and the keys of a terminal."""
+
+import os
+import pty
+import select
+import signal
+import subprocess
+import time
+
+import pytest
+
+from conftest import TUNEBRIX, sound_server_answers
+from media import make_mp3, need
+
+
+@pytest.fixture(autouse=True)
+def sound_server():
+    need("pactl")
+    if not sound_server_answers():
+        pytest.skip("no PulseAudio server (PULSE_SERVER) answers")
+
+
+def test_files_play_one_after_another_to_their_ends(tunebrix, tmp_path):
+    first = make_mp3(tmp_path / "one.mp3", seconds=1.0)
+    second = make_mp3(tmp_path / "two.mp3", seconds=1.5)
+    missing = tmp_path / "missing.mp3"
+    started = time.monotonic()
+    proc = tunebrix.run("play", first, missing, second, "--priority", "abovenormal")
+    took = time.monotonic() - started
+    assert proc.returncode == 1  # the missing file, reported and skipped
+    assert proc.stdout.splitlines() == [f"playing {first}", f"finished {first}",
+                                        f"playing {second}", f"finished {second}"]
+    assert proc.stderr == f"tunebrix: error: 22001: Invalid MP3 file: {missing}\n"
+    assert took >= 2.3  # played in real time, not skipped
+
+
+def test_a_range_plays_only_that_part(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "r.mp3", seconds=4.0)
+    started = time.monotonic()
+    proc = tunebrix.run("play", mp3, "--from", "00:00:02", "--to", "2800")
+    took = time.monotonic() - started
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stdout.splitlines() == [f"playing {mp3}", f"finished {mp3}"]
+    assert 0.7 <= took < 3.0
+
+
+def test_ctrl_c_stops_cleanly(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "long.mp3", seconds=8.0)
+    proc = tunebrix.start("play", mp3, mp3)
+    assert proc.stdout.readline() == f"playing {mp3}\n"
+    time.sleep(0.5)
+    proc.send_signal(signal.SIGINT)
+    out, err = proc.communicate(timeout=10)
+    assert proc.returncode == 130, err
+    assert out == f"stopped {mp3}\n"
+    assert err == ""
+
+
+def read_until(fd, wanted, timeout=10.0):
+    seen = b""
+    deadline = time.monotonic() + timeout
+    while wanted not in seen:
+        left = deadline - time.monotonic()
+        assert left > 0, seen
+        if select.select([fd], [], [], left)[0]:
+            try:
+                seen += os.read(fd, 4096)
+            except OSError:
+                break
+    return seen
+
+
+def test_keys_on_a_terminal(tunebrix, tmp_path):
+    """On a terminal: a live status line, space pauses, q stops."""
+    mp3 = make_mp3(tmp_path / "k.mp3", seconds=8.0)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(TUNEBRIX, [TUNEBRIX, "play", str(mp3)], tunebrix.env)
+    try:
+        output = read_until(fd, b"playing [")  # the status line with its bar
+        os.write(fd, b" ")
+        output += read_until(fd, b"paused")
+        os.write(fd, b"q")
+        output += read_until(fd, b"stopped " + str(mp3).encode())
+        assert b"\033[2m" in output  # coloured: a terminal, and NO_COLOR unset
+    finally:
+        _, status = os.waitpid(pid, 0)
+        os.close(fd)
+    assert os.waitstatus_to_exitcode(status) == 0
+
+
+def test_no_colour_with_NO_COLOR(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "n.mp3", seconds=3.0)
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.execve(TUNEBRIX, [TUNEBRIX, "play", str(mp3)], dict(tunebrix.env, NO_COLOR="1"))
+    try:
+        output = read_until(fd, b"playing [")
+        os.write(fd, b"q")
+        output += read_until(fd, b"stopped")
+        assert b"\033[2m" not in output and b"\033[1;31m" not in output
+    finally:
+        os.waitpid(pid, 0)
+        os.close(fd)
