@@ -34,11 +34,7 @@ int convert_command(int argc, char** argv) {
     if (auto status = Parse(app, argc, argv)) return *status;
 
     return RunGuarded([&] {
-        PlayRange range;
-        if (from) range.from = ParsePlayTime(*from);
-        if (to) range.to = ParsePlayTime(*to);
-        if (range.from && range.to && *range.from >= *range.to)
-            throw UsageError("--from must come before --to");
+        const PlayRange range = RangeOf(from, to);
         const std::string path = AbsolutePath(file);
         const std::string wav = AbsolutePath(out);
 

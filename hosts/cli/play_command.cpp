@@ -189,11 +189,7 @@ int play_command(int argc, char** argv) {
     if (auto status = Parse(app, argc, argv)) return *status;
 
     return RunGuarded([&] {
-        PlayRange range;
-        if (from) range.from = ParsePlayTime(*from);
-        if (to) range.to = ParsePlayTime(*to);
-        if (range.from && range.to && *range.from >= *range.to)
-            throw UsageError("--from must come before --to");
+        const PlayRange range = RangeOf(from, to);
         for (std::string& file : files) file = AbsolutePath(file);
 
         InterruptFlag interrupt;

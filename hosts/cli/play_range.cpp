@@ -3,9 +3,19 @@
 #include <algorithm>
 #include <string>
 
+#include "hosts/cli/failure.h"
 #include "hosts/cli/play_time.h"
 
 namespace tunebrix::cli {
+
+PlayRange RangeOf(const std::optional<std::string>& from, const std::optional<std::string>& to) {
+    PlayRange range;
+    if (from) range.from = ParsePlayTime(*from);
+    if (to) range.to = ParsePlayTime(*to);
+    if (range.from && range.to && *range.from >= *range.to)
+        throw UsageError("--from must come before --to");
+    return range;
+}
 
 void ApplyRange(PlayerInterface& player, const PlayRange& range) {
     player.put_MP3PlayLong(VariantBool::True);

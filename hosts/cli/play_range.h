@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
+#include <string>
 
 #include "control/player_interface.h"
 
@@ -19,6 +20,10 @@ class RangeError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
+
+// The range of --from and --to as given (texts already checked as play
+// times); UsageError when the start is not before the end.
+PlayRange RangeOf(const std::optional<std::string>& from, const std::optional<std::string>& to);
 
 // Sets the play range properties for the opened file: the whole file when
 // neither end is given, else from `from` (the start, 1 ms, by default) to
