@@ -30,9 +30,12 @@
 #include "platform/automation/date_time.h"
 #include "platform/container/headless_container.h"
 #include "tests/soak/player_model.h"
+#include "tests/unit/decoder/engine_test_support.h"
 
 namespace tunebrix::soak {
 namespace {
+
+using engine_test::media;
 
 constexpr std::int32_t kPollIntervalMs = 350;
 const WideString kNoInformation = u"No information";
@@ -45,16 +48,6 @@ std::size_t entries_in(const char* directory) {
 std::uint64_t env_number(const char* name, std::uint64_t fallback) {
     const char* text = std::getenv(name);
     return text != nullptr && *text != '\0' ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
-std::string media(const std::string& name) {
-    static const bool made = [] {
-        const std::string command =
-            std::string(TUNEBRIX_ENGINE_MEDIA_SCRIPT) + " '" + TUNEBRIX_ENGINE_MEDIA_DIR + "'";
-        return std::system(command.c_str()) == 0;
-    }();
-    EXPECT_TRUE(made) << "the test media could not be made";
-    return (std::filesystem::path(TUNEBRIX_ENGINE_MEDIA_DIR) / name).string();
 }
 
 class EventLog final : public PlayerEvents {
