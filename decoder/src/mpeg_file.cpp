@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "decoder/src/buffered_reader.h"
+
 namespace tunebrix::engine {
 namespace {
 
@@ -63,8 +65,9 @@ std::unique_ptr<MpegFile> MpegFile::open(const std::string& host_path) {
     std::unique_ptr<MpegFile> file(new MpegFile(fd.fd));
     fd.fd = -1;
 
+    BufferedReader reader(file->fd_);
     Handle probe = file->new_decoder(false);
-    if (!probe || mpg123_open_fd(probe.get(), file->fd_) != MPG123_OK) return nullptr;
+    if (!probe || !reader.open_in(probe.get())) return nullptr;
     if (!file->read_facts(probe.get(), static_cast<std::uint64_t>(info.st_size))) return nullptr;
     return file;
 }
@@ -158,9 +161,9 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
 bool MpegFile::start_at(std::uint64_t sample) {
     decoder_.reset();
     skip_ = 0;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    reader_ = std::make_unique<BufferedReader>(fd_);
     Handle decoder = new_decoder(true);
-    if (!decoder || mpg123_open_fd(decoder.get(), fd_) != MPG123_OK) return false;
+    if (!decoder || !reader_->open_in(decoder.get())) return false;
     long rate = 0;
     int channels = 0;
     int encoding = 0;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/src/buffered_reader.h"
+
 struct mpg123_handle_struct;
 
 namespace tunebrix::engine {
@@ -61,6 +63,7 @@ class MpegFile {
     // The byte offset of every frame, from the scan, handed to each decoder.
     std::vector<off_t> frame_offsets_;
     off_t frame_offset_step_ = 1;
+    std::unique_ptr<BufferedReader> reader_;  // the decoder's
     Handle decoder_;
     std::uint64_t skip_ = 0;  // samples still to drop before the start
 };
