@@ -135,10 +135,11 @@ int time_open(tunebrix::EngineApi& engine, const std::string& in, const std::str
     return 0;
 }
 
-// A seek onto the stop of the play range ends playback by itself once the
-// play thread has moved there, which the mode shows. Each round plays from
-// the start to a random place well ahead (a minute or more in a long file),
-// seeks onto it and waits for the end.
+// A seek to a millisecond before the stop of the play range ends playback by
+// itself once the play thread has moved there and delivered that millisecond,
+// which the mode shows. Each round plays from the start to a random place well
+// ahead (a minute or more in a long file), seeks to just before it and waits
+// for the end.
 int time_seek(tunebrix::EngineApi& engine, const std::string& in, const std::string& out,
               int rounds) {
     Session session(engine);
@@ -156,7 +157,7 @@ int time_seek(tunebrix::EngineApi& engine, const std::string& in, const std::str
     for (int i = 0; i < rounds; ++i) {
         const std::int32_t target = place(random);
         std::int16_t end_flag = 0;
-        require(engine.Play(0, target, &end_flag) == 0, "cannot write the WAV file");
+        require(engine.Play(0, target + 1, &end_flag) == 0, "cannot write the WAV file");
         // Let the thread settle into converting, far from the target.
         if (long_file) std::this_thread::sleep_for(std::chrono::milliseconds(2));
 
@@ -177,7 +178,7 @@ int time_seek(tunebrix::EngineApi& engine, const std::string& in, const std::str
             require(!long_file && ++missed <= rounds / 2, "Seek refused");
             continue;
         }
-        require(engine.GetCurrentPos() == target, "the position is not the seek's target");
+        require(engine.GetCurrentPos() == target + 1, "the position is not the range's stop");
         calls.push_back(Seconds(called - begin).count());
         moves.push_back(Seconds(moved - begin).count());
     }
@@ -185,8 +186,8 @@ int time_seek(tunebrix::EngineApi& engine, const std::string& in, const std::str
     rounds -= missed;
 
     std::printf(
-        "seek: %d seeks in a %.1f min file, the call %.3f ms mean, until playing from "
-        "the new place %.3f ms mean (median %.3f, worst %.3f; goal < 2 ms)\n",
+        "seek: %d seeks in a %.1f min file, the call %.3f ms mean, until audio from "
+        "the new place is out %.3f ms mean (median %.3f, worst %.3f; goal < 2 ms)\n",
         rounds, length_ms / 60000.0, mean(calls) * 1e3, mean(moves) * 1e3, median(moves) * 1e3,
         *std::max_element(moves.begin(), moves.end()) * 1e3);
     return 0;

@@ -59,6 +59,7 @@ class MpegFile {
 
     int fd_;
     StreamFacts facts_;
+    long seek_preframes_ = 24;  // the probe's, until the scan tells
     std::uint64_t first_seek_sample_ = 0;
     // The byte offset of every frame, from the scan, handed to each decoder.
     std::vector<off_t> frame_offsets_;
