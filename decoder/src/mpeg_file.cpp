@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#include "decoder/src/buffered_reader.h"
 
 namespace tunebrix::engine {
 namespace {
@@ -14,12 +17,29 @@ namespace {
 // Every frame goes into the seek index, so that a seek anywhere jumps straight
 // to its frame.
 constexpr long kIndexGrowth = -1000;
-// Frames decoded and dropped before a seek target. A low-rate layer III
-// stream reaches back through several frames (bit reservoir, overlap, synthesis
-// state); with this many the samples after a seek equal those of a decode from
-// the start. Targets within this many frames of the start are reached by
-// decoding from the start.
-constexpr long kSeekPreframes = 24;
+// Frames decoded and dropped before a seek target, so that the samples after a
+// seek equal those of a decode from the start: the frames a layer III frame's
+// bit reservoir may reach back through (511 bytes of main data, the least of
+// it in the file's smallest frame), one for the transform's overlap and one
+// for the synthesis state; at least kMinSeekPreframes, at most
+// kMaxSeekPreframes. MPEG-2 and 2.5 streams, where fewer frames were found
+// not to give the same samples, take the most. Targets within that many
+// frames of the start are reached by decoding from the start.
+constexpr long kMinSeekPreframes = 4;
+constexpr long kMaxSeekPreframes = 24;
+constexpr long kReservoirBytes = 511;
+constexpr long kFrameOverheadBytes = 4 + 2 + 32;  // header, CRC, stereo side information
+
+long seek_preframes(bool mpeg1, const std::vector<off_t>& frame_offsets, off_t offset_step) {
+    if (!mpeg1 || offset_step != 1 || frame_offsets.size() < 2) return kMaxSeekPreframes;
+    off_t smallest = frame_offsets[1] - frame_offsets[0];
+    for (std::size_t i = 2; i < frame_offsets.size(); ++i) {
+        smallest = std::min(smallest, frame_offsets[i] - frame_offsets[i - 1]);
+    }
+    const long main_data = std::max<long>(static_cast<long>(smallest) - kFrameOverheadBytes, 1);
+    const long reach = (kReservoirBytes + main_data - 1) / main_data;
+    return std::clamp(reach + 2, kMinSeekPreframes, kMaxSeekPreframes);
+}
 
 struct FdCloser {
     int fd;
@@ -63,8 +83,9 @@ std::unique_ptr<MpegFile> MpegFile::open(const std::string& host_path) {
     std::unique_ptr<MpegFile> file(new MpegFile(fd.fd));
     fd.fd = -1;
 
+    BufferedReader reader(file->fd_);
     Handle probe = file->new_decoder(false);
-    if (!probe || mpg123_open_fd(probe.get(), file->fd_) != MPG123_OK) return nullptr;
+    if (!probe || !reader.open_in(probe.get())) return nullptr;
     if (!file->read_facts(probe.get(), static_cast<std::uint64_t>(info.st_size))) return nullptr;
     return file;
 }
@@ -82,7 +103,7 @@ MpegFile::Handle MpegFile::new_decoder(bool fixed_format) const {
     mpg123_handle* h = handle.get();
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
     mpg123_param(h, MPG123_INDEX_SIZE, kIndexGrowth, 0.0);
-    mpg123_param(h, MPG123_PREFRAMES, kSeekPreframes, 0.0);
+    mpg123_param(h, MPG123_PREFRAMES, seek_preframes_, 0.0);
     if (mpg123_format_none(h) != MPG123_OK) return nullptr;
     if (fixed_format) {
         if (mpg123_format(h, facts_.rate, static_cast<int>(facts_.channels),
@@ -135,7 +156,9 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
         std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
     facts_.layer = frame.layer;
     facts_.channel_mode = frame.mode;
-    first_seek_sample_ = static_cast<std::uint64_t>(kSeekPreframes) * samples_per_frame;
+    seek_preframes_ =
+        seek_preframes(frame.version == MPG123_1_0, frame_offsets_, frame_offset_step_);
+    first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame;
 
     // The bit rate: the frames' own for a constant rate; for a variable one
     // the average over the file, the stream's bytes (tags excluded) over the
@@ -158,9 +181,9 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
 bool MpegFile::start_at(std::uint64_t sample) {
     decoder_.reset();
     skip_ = 0;
-    if (::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    reader_ = std::make_unique<BufferedReader>(fd_);
     Handle decoder = new_decoder(true);
-    if (!decoder || mpg123_open_fd(decoder.get(), fd_) != MPG123_OK) return false;
+    if (!decoder || !reader_->open_in(decoder.get())) return false;
     long rate = 0;
     int channels = 0;
     int encoding = 0;

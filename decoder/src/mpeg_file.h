@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "decoder/src/buffered_reader.h"
+
 struct mpg123_handle_struct;
 
 namespace tunebrix::engine {
@@ -57,10 +59,12 @@ class MpegFile {
 
     int fd_;
     StreamFacts facts_;
+    long seek_preframes_ = 24;  // the probe's, until the scan tells
     std::uint64_t first_seek_sample_ = 0;
     // The byte offset of every frame, from the scan, handed to each decoder.
     std::vector<off_t> frame_offsets_;
     off_t frame_offset_step_ = 1;
+    std::unique_ptr<BufferedReader> reader_;  // the decoder's
     Handle decoder_;
     std::uint64_t skip_ = 0;  // samples still to drop before the start
 };

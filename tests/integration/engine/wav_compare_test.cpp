@@ -91,12 +91,23 @@ TEST_P(Range, SameSamplesAsTheSameStretchOfMpg123sDecode) {
 // Starts inside the first frames (reached by decoding from the start) and far
 // into the file (reached by seeking), on MPEG-1, MPEG-2 and MPEG-2.5, both
 // layers with overlap and the low-rate streams whose bit reservoir reaches
-// back over several frames.
+// back over several frames, also filled up by noise.
 const RangeCase kRanges[] = {
-    {"cbr128.mp3", 1, 2},     {"cbr128.mp3", 13, 1977}, {"cbr128.mp3", 1000, 1999},
-    {"vbr.mp3", 333, 2222},   {"vbr.mp3", 2500, 2999},  {"vbr_noxing.mp3", 1700, 3000},
-    {"mono.mp3", 777, 1555},  {"mpeg2.mp3", 250, 750},  {"mpeg25.mp3", 1, 999},
-    {"mpeg25.mp3", 500, 999}, {"mpeg25.mp3", 625, 875}, {"layer2.mp2", 100, 900},
+    {"cbr128.mp3", 1, 2},
+    {"cbr128.mp3", 13, 1977},
+    {"cbr128.mp3", 1000, 1999},
+    {"vbr.mp3", 333, 2222},
+    {"vbr.mp3", 2500, 2999},
+    {"vbr_noxing.mp3", 1700, 3000},
+    {"mono.mp3", 777, 1555},
+    {"mpeg2.mp3", 250, 750},
+    {"mpeg25.mp3", 1, 999},
+    {"mpeg25.mp3", 500, 999},
+    {"mpeg25.mp3", 625, 875},
+    {"layer2.mp2", 100, 900},
+    {"noise_lowrate.mp3", 1000, 1500},
+    {"noise_lowrate.mp3", 1777, 2500},
+    {"noise_lowrate.mp3", 2222, 2900},
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Range, ::testing::ValuesIn(kRanges), [](const auto& info) {

@@ -7,10 +7,12 @@ set -euo pipefail
 dir=${1:?directory}
 mkdir -p "$dir"
 cd "$dir"
-[[ -f complete ]] && exit 0
+# The marker's name changes when files are added, so that older sets are
+# completed.
+[[ -f complete-2 ]] && exit 0
 exec 9>lock
 flock 9
-[[ -f complete ]] && exit 0
+[[ -f complete-2 ]] && exit 0
 
 # A stereo signal with different tones left and right, so that swapped or
 # dropped channels show.
@@ -36,6 +38,11 @@ make vbr.mp3 lame --quiet -V2 tone3.wav vbr.mp3
 make vbr_noxing.mp3 lame --quiet -V2 -t tone3.wav vbr_noxing.mp3
 make mpeg2.mp3 lame --quiet -b 64 -m j tone1_22k.wav mpeg2.mp3
 make mpeg25.mp3 lame --quiet -b 24 -m j tone1_8k.wav mpeg25.mp3
+# Noise in small MPEG-1 frames: the encoder fills the bit reservoir, whose
+# reach back over many frames a seek must make up for.
+[[ -f noise32k.wav ]] ||
+    sox -q -n -r 32000 -b 16 -c 2 noise32k.wav synth 3 pinknoise synth 3 sine mix 220-1760 gain -4
+make noise_lowrate.mp3 lame --quiet -b 32 --resample 32 noise32k.wav noise_lowrate.mp3
 make layer2.mp2 twolame --quiet -b 192 tone1_48k.wav layer2.mp2
 
 # Layer I: no encoder at hand, so frames with every subband unallocated
@@ -55,4 +62,4 @@ if [[ ! -f corrupt.mp3 ]]; then
 fi
 [[ -f text.txt ]] || printf 'Just some text, not audio at all.\n%.0s' $(seq 200) >text.txt
 [[ -f empty.mp3 ]] || : >empty.mp3
-touch complete
+touch complete-2
