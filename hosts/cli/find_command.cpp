@@ -20,7 +20,10 @@ namespace tunebrix::cli {
 
 namespace {
 
-constexpr std::int32_t kTickMs = 50;
+// Ctrl-C is looked at every tick, so that a fast search is still cut short;
+// the spinner turns every fifth tick.
+constexpr std::int32_t kTickMs = 10;
+constexpr std::int64_t kTicksPerSpinnerStep = 5;
 
 // What the posted ticks share with the command; they may still be queued when
 // the search is over, and then do nothing.
@@ -41,12 +44,14 @@ void Tick(const std::shared_ptr<SearchWatch>& watch) {
         watch->host.player().MP3CancelSearch();
         watch->cancelled = true;
     }
-    const auto elapsed = std::chrono::steady_clock::now() - watch->started;
-    const double seconds = std::chrono::duration<double>(elapsed).count();
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-    watch->status.Show(std::string(SpinnerFrame(watch->ticks++)) + " searching " + watch->what +
-                       "  " + text);
+    if (watch->ticks++ % kTicksPerSpinnerStep == 0) {
+        const auto elapsed = std::chrono::steady_clock::now() - watch->started;
+        const double seconds = std::chrono::duration<double>(elapsed).count();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f s", seconds);
+        watch->status.Show(std::string(SpinnerFrame(watch->ticks / kTicksPerSpinnerStep)) +
+                           " searching " + watch->what + "  " + text);
+    }
     watch->host.container().Post(kTickMs, [watch] { Tick(watch); });
 }
 

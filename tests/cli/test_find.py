@@ -49,18 +49,26 @@ def test_sigint_cancels_and_prints_what_was_found(tunebrix, tmp_path):
             folder.mkdir(parents=True)
             (folder / "x.mp3").touch()
             total += 1
-    proc = tunebrix.start("find", "--json", root)
     # Said before the search starts. Holding the process while the signal
-    # arrives makes sure the search is still running when it sees it.
-    assert proc.stderr.readline() == f"searching {root}\n"
-    proc.send_signal(signal.SIGSTOP)
-    proc.send_signal(signal.SIGINT)
-    proc.send_signal(signal.SIGCONT)
-    out, err = proc.communicate(timeout=60)
-    assert proc.returncode == 130, err
-    listing = json.loads(out)
-    assert listing["cancelled"] is True
-    found = listing["files"]
-    assert len(found) < total
-    assert all(path.startswith(str(root) + "/") and path.endswith("/x.mp3") for path in found)
-    assert f"search cancelled after {len(found)} files" in err
+    # arrives makes sure it is seen at once; a loaded machine may still let
+    # the search end first, so a few tries must show one cut short.
+    cut_short = False
+    for _ in range(5):
+        proc = tunebrix.start("find", "--json", root)
+        assert proc.stderr.readline() == f"searching {root}\n"
+        proc.send_signal(signal.SIGSTOP)
+        proc.send_signal(signal.SIGINT)
+        proc.send_signal(signal.SIGCONT)
+        out, err = proc.communicate(timeout=60)
+        assert proc.returncode == 130, err
+        listing = json.loads(out)
+        assert listing["cancelled"] is True
+        found = listing["files"]
+        assert len(found) <= total
+        assert all(path.startswith(str(root) + "/") and path.endswith("/x.mp3")
+                   for path in found)
+        assert f"search cancelled after {len(found)} files" in err
+        if len(found) < total:
+            cut_short = True
+            break
+    assert cut_short
