@@ -21,11 +21,11 @@ QColor system_colour(forms::SystemColour colour) {
     return QGuiApplication::palette().color(QPalette::WindowText);
 }
 
-QFont font_of(const forms::Font& spec) {
+QFont font_of(const forms::Font& design) {
     // Arial where installed; fontconfig gives its metric-compatible substitute otherwise.
-    QFont font(QString::fromStdString(spec.name));
-    font.setPointSizeF(spec.points);
-    font.setBold(spec.bold);
+    QFont font(QString::fromStdString(design.name));
+    font.setPointSizeF(design.points);
+    font.setBold(design.bold);
     return font;
 }
 
@@ -50,30 +50,30 @@ QtFormWindow::QtFormWindow(forms::Form& form, QWidget* owner)
     setFixedSize(ToPixelsX(form.client.width), ToPixelsY(form.client.height));
     winId();  // the native window exists from here on: its frame is known
 
-    for (const forms::Label& spec : form.labels) {
-        auto* label = new QLabel(QString::fromStdString(spec.text), this);
-        label->setObjectName(QString::fromStdString(spec.name));
-        label->setFont(font_of(spec.font));
-        label->setAutoFillBackground(!spec.transparent);
-        if (spec.fore_colour) {
+    for (const forms::Label& design : form.labels) {
+        auto* label = new QLabel(QString::fromStdString(design.text), this);
+        label->setObjectName(QString::fromStdString(design.name));
+        label->setFont(font_of(design.font));
+        label->setAutoFillBackground(!design.transparent);
+        if (design.fore_colour) {
             QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, system_colour(*spec.fore_colour));
+            palette.setColor(QPalette::WindowText, system_colour(*design.fore_colour));
             label->setPalette(palette);
         }
-        label->move(ToPixelsX(spec.rect.left), ToPixelsY(spec.rect.top));
-        if (spec.auto_size)
+        label->move(ToPixelsX(design.rect.left), ToPixelsY(design.rect.top));
+        if (design.auto_size)
             label->adjustSize();
         else
-            label->resize(ToPixelsX(spec.rect.width), ToPixelsY(spec.rect.height));
-        labels_[spec.name] = {label, spec.auto_size};
+            label->resize(ToPixelsX(design.rect.width), ToPixelsY(design.rect.height));
+        labels_[design.name] = {label, design.auto_size};
     }
-    for (const forms::CommandButton& spec : form.buttons) {
-        auto* button = new QPushButton(QString::fromStdString(spec.caption), this);
-        button->setObjectName(QString::fromStdString(spec.name));
+    for (const forms::CommandButton& design : form.buttons) {
+        auto* button = new QPushButton(QString::fromStdString(design.caption), this);
+        button->setObjectName(QString::fromStdString(design.name));
         button->setAutoDefault(false);
-        button->setGeometry(ToPixelsX(spec.rect.left), ToPixelsY(spec.rect.top),
-                            ToPixelsX(spec.rect.width), ToPixelsY(spec.rect.height));
-        const std::string name = spec.name;
+        button->setGeometry(ToPixelsX(design.rect.left), ToPixelsY(design.rect.top),
+                            ToPixelsX(design.rect.width), ToPixelsY(design.rect.height));
+        const std::string name = design.name;
         connect(button, &QPushButton::clicked, this, [this, name] {
             if (form_.on_click) form_.on_click(*this, name);
         });
