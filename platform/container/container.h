@@ -1,6 +1,6 @@
 // What the control takes from the container that hosts it: the host thread's
 // message loop and timers, property-change notification, the property bag,
-// the screen's twips per pixel and the control's extent. A headless
+// the screen's twips per pixel, the control's extent and modal forms. A headless
 // implementation serves the command line, the script host and the tests; the
 // Qt host implements it with real widgets.
 #pragma once
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/automation/variant.h"
+#include "platform/forms/form.h"
 
 namespace tunebrix {
 
@@ -20,12 +21,6 @@ class PropertyBag {
     // The stored value of `key`, or nothing when the bag has none.
     virtual std::optional<Variant> Read(std::string_view key) = 0;
     virtual void Write(std::string_view key, const Variant& value) = 0;
-};
-
-struct SizeTwips {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    friend bool operator==(const SizeTwips&, const SizeTwips&) = default;
 };
 
 class Container {
@@ -56,6 +51,11 @@ class Container {
     // resize the control (and call its Resize handler) again.
     virtual SizeTwips Extent() const = 0;
     virtual void SetExtent(SizeTwips extent) = 0;
+
+    // Builds a window for `form`, runs its load handler, shows it modally and
+    // returns once it has been closed and its window destroyed. Throws when
+    // the container cannot show forms (no display).
+    virtual void ShowModal(forms::Form& form) = 0;
 };
 
 }  // namespace tunebrix

@@ -1,6 +1,7 @@
 #include "platform/container/headless_container.h"
 
 #include <cmath>
+#include <stdexcept>
 
 namespace tunebrix {
 
@@ -66,6 +67,10 @@ int HeadlessContainer::WidthPixels() const {
 
 int HeadlessContainer::HeightPixels() const {
     return static_cast<int>(std::lround(extent_.height / TwipsPerPixelY()));
+}
+
+void HeadlessContainer::ShowModal(forms::Form& form) {
+    throw std::runtime_error("no display to show the form " + form.name + " on");
 }
 
 }  // namespace tunebrix

@@ -1,7 +1,7 @@
 // A container without a display, for the command line, the script host and
 // the tests: one control's site on a headless message loop (its own, or one
 // shared with the other sites of the same thread), recorded property-change
-// notifications, and an in-memory extent and screen density.
+// notifications, an in-memory extent and screen density, and no forms.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,8 @@ class HeadlessContainer final : public Container {
     double TwipsPerPixelY() const override { return 1440.0 / dpi_y_; }
     SizeTwips Extent() const override { return extent_; }
     void SetExtent(SizeTwips extent) override;
+    // No display: refuses every form.
+    [[noreturn]] void ShowModal(forms::Form& form) override;
 
     // ---- the host's side
     HeadlessMessageLoop& loop() { return loop_; }

@@ -36,7 +36,7 @@ def op_for(row, via):
 def test_every_member_is_reachable_by_id(script, via):
     """A member answers, succeeds or fails as an Automation client sees it; never a protocol
     error, and one that is not built yet says so instead of pretending to succeed."""
-    rows = [r for r in all_members() if r["name"] not in ("ShowAboutBox",)]
+    rows = all_members()
     answers = script.run({"op": "create"}, *[op_for(r, via) for r in rows])[1:]
     for row, answer in zip(rows, answers):
         if answer["ok"]:

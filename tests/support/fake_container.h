@@ -45,6 +45,11 @@ class FakeContainer final : public Container {
         if (on_resize) on_resize();
     }
 
+    void ShowModal(forms::Form& form) override {
+        ++modal_forms;
+        if (on_modal) on_modal(form);
+    }
+
     // Makes every enabled timer tick once at the next message pass.
     void MakeTimersDue() {
         for (auto& [id, timer] : timers) timer.due = true;
@@ -72,6 +77,9 @@ class FakeContainer final : public Container {
     SizeTwips extent{1605, 1590};
     std::function<void()> on_resize;
     std::function<void()> on_pass;
+    int modal_forms = 0;
+    // Plays the form's part while it is "shown"; nothing happens without it.
+    std::function<void(forms::Form&)> on_modal;
 };
 
 // Records the control's events in order.
