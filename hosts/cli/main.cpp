@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "hosts/cli/commands.h"
+#include "hosts/qt/about_command.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ constexpr Command kCommands[] = {
     {"volume", tunebrix::cli::volume_command, "set and show volumes and the output level"},
     {"typelib", tunebrix::cli::typelib_command, "the control's type library"},
     {"script", tunebrix::cli::script_command, "run a JSON-lines script against the control"},
+    {"about", tunebrix::run_about_command, "show the control's about box, or render it to PNG"},
 };
 
 int usage(std::FILE* out, int status) {

@@ -24,8 +24,6 @@ const char* automation_message(AutomationCode code) {
             return "Wrong number of arguments or invalid property assignment";
         case AutomationCode::EntryPointNotFound:
             return "Can't find DLL entry point";
-        case AutomationCode::NotBuiltYet:
-            return "This member is not available in this build";
     }
     return "Automation error";
 }

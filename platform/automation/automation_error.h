@@ -20,7 +20,6 @@ enum class AutomationCode : std::int32_t {
     ArgumentNotOptional = 449,
     WrongArgumentCount = 450,
     EntryPointNotFound = 453,
-    NotBuiltYet = 32811,  // a member whose work is not yet available
 };
 
 // The message Automation clients show for a code.

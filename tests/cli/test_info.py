@@ -83,7 +83,8 @@ def test_help_lists_the_subcommands(tunebrix):
     proc = tunebrix.run("--help")
     assert proc.returncode == 0
     names = [line.split()[0] for line in proc.stdout.split("commands:\n")[1].splitlines()]
-    assert names == ["info", "play", "convert", "tag", "find", "volume", "typelib", "script"]
+    assert names == ["info", "play", "convert", "tag", "find", "volume", "typelib", "script",
+                     "about"]
 
 
 def test_creation_failure_is_reported(tmp_path):

@@ -7,7 +7,6 @@ import pytest
 
 from conftest import TUNEBRIX, automation_code, error_kind
 
-NOT_BUILT = 32811
 MEMBER_NOT_FOUND = 438
 
 
@@ -34,16 +33,12 @@ def op_for(row, via):
 
 @pytest.mark.parametrize("via", ["dispatch", "vtable"])
 def test_every_member_is_reachable_by_id(script, via):
-    """A member answers, succeeds or fails as an Automation client sees it; never a protocol
-    error, and one that is not built yet says so instead of pretending to succeed."""
+    """Every member answers as an Automation client sees it: with sample arguments of
+    the declared types each one returns, its failures going through ReturnError."""
     rows = all_members()
     answers = script.run({"op": "create"}, *[op_for(r, via) for r in rows])[1:]
     for row, answer in zip(rows, answers):
-        if answer["ok"]:
-            continue
-        assert error_kind(answer) == "automation", (row["name"], answer)
-        assert answer["error"]["code"] == NOT_BUILT, (row["name"], answer)
-        assert answer["error"]["message"]
+        assert answer["ok"], (row["name"], answer)
 
 
 @pytest.mark.parametrize("put_by,get_by", [
@@ -124,16 +119,9 @@ def test_argument_count_errors_are_automation_errors(script):
     assert [automation_code(a) for a in answers[1:]] == [449, 450, 6]
 
 
-def built(answer):
-    """Members of later parts answer 32811 until they land; their tests wait for them."""
-    if not answer["ok"] and answer["error"].get("code") == NOT_BUILT:
-        pytest.skip("member not built yet")
-    return answer
-
-
 def test_failing_member_reports_once_returns_success_and_gives_back_its_argument(script):
-    answer = built(script.one({"op": "create"},
-                              {"op": "call", "name": "MP3Open", "args": ["/no/such/file.mp3"]}))
+    answer = script.one({"op": "create"},
+                        {"op": "call", "name": "MP3Open", "args": ["/no/such/file.mp3"]})
     assert answer["ok"] is True
     assert answer["byref"] == [{"bstr": "/no/such/file.mp3"}]
     assert answer["events"] == [{"event": "ReturnError",
@@ -142,9 +130,9 @@ def test_failing_member_reports_once_returns_success_and_gives_back_its_argument
 
 def test_search_start_directory_comes_back_with_a_backslash(script, tmp_path):
     (tmp_path / "empty").mkdir()
-    answer = built(script.one({"op": "create"},
-                              {"op": "call", "name": "MP3GetAllFiles",
-                               "args": [str(tmp_path / "empty")]}))
+    answer = script.one({"op": "create"},
+                        {"op": "call", "name": "MP3GetAllFiles",
+                         "args": [str(tmp_path / "empty")]})
     assert answer["byref"] == [{"bstr": str(tmp_path / "empty") + "\\"}]
     assert answer["value"] == {"collection": []}
 
@@ -153,7 +141,7 @@ def test_omitted_optional_argument_has_no_byref_entry(script, tmp_path):
     # Without a start directory the search covers every drive: one empty one here.
     (tmp_path / "drive").mkdir()
     script.env["TUNEBRIX_DRIVES"] = "C=" + str(tmp_path / "drive")
-    answer = built(script.one({"op": "create"},
-                              {"op": "call", "name": "MP3GetAllFiles", "args": []}))
+    answer = script.one({"op": "create"},
+                        {"op": "call", "name": "MP3GetAllFiles", "args": []})
     assert "byref" not in answer
     assert answer["value"] == {"collection": []}
