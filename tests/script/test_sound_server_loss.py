@@ -93,8 +93,9 @@ def test_server_killed_while_playing(tmp_path, server):
         if CREATION_FAILED in created.get("events", []):
             pytest.skip("no working engine: " + json.dumps(created))
         assert session.ask({"op": "call", "name": "MP3GetVolume"}).get("events", []) == []
-        assert session.ask({"op": "call", "name": "MP3Open", "args": [str(mp3)]}).get("events") is None
-        assert session.ask({"op": "call", "name": "MP3Play"}).get("events") is None
+        opened = session.ask({"op": "call", "name": "MP3Open", "args": [str(mp3)]})
+        assert opened.get("events", []) == []
+        assert session.ask({"op": "call", "name": "MP3Play"}).get("events", []) == []
         playing = session.ask({"op": "wait", "event": "PlaymodeChanged", "timeout_ms": 5000})
         assert playing["ok"], playing
         assert session.ask({"op": "get", "name": "MP3GetPlayerMode"})["value"] == {"i2": 3}
@@ -103,7 +104,7 @@ def test_server_killed_while_playing(tmp_path, server):
         # Before the next poll the control still holds mode 3, so the level
         # is asked of the mixer, whose calls now fail.
         volume = session.ask({"op": "call", "name": "MP3GetVolume"})
-        assert (volume["value"], volume.get("events")) == ({"i4": 0}, [NO_SPEAKER_CONTROL])
+        assert (volume["value"], volume.get("events", [])) == ({"i4": 0}, [NO_SPEAKER_CONTROL])
 
         # Playback ends by itself, as at the end of the file: the poll that
         # sees it raises both events, and the engine is back at an open file.
@@ -117,15 +118,15 @@ def test_server_killed_while_playing(tmp_path, server):
         assert session.ask({"op": "call", "name": "MP3Play"})["events"] == [CANNOT_PLAY]
         assert session.ask({"op": "get", "name": "MP3GetWaveVolumeLeft"})["value"] == {"i4": 0}
         assert session.ask({"op": "call", "name": "MP3SetSpeakerVolume",
-                            "args": [{"i4": 50}]}).get("events") is None
+                            "args": [{"i4": 50}]}).get("events", []) == []
         assert session.ask({"op": "get", "name": "MP3GetPlayerMode"})["value"] == {"i2": 1}
 
         # The server is back at its address: the next play is heard again.
         assert server.start() == address
-        assert session.ask({"op": "call", "name": "MP3Play"}).get("events") is None
+        assert session.ask({"op": "call", "name": "MP3Play"}).get("events", []) == []
         again = session.ask({"op": "wait", "event": "PlaymodeChanged", "timeout_ms": 5000})
         assert again["ok"], again
         assert session.ask({"op": "get", "name": "MP3GetPlayerMode"})["value"] == {"i2": 3}
-        assert session.ask({"op": "call", "name": "MP3Close"}).get("events") is None
+        assert session.ask({"op": "call", "name": "MP3Close"}).get("events", []) == []
     finally:
         assert session.close() == 0
