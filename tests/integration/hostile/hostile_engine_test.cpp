@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/integration/hostile/hostile_files.h"
 #include "tests/unit/decoder/engine_test_support.h"
@@ -75,6 +76,39 @@ TEST_F(HostileOpen, SparseFourGibFiles) {
     EXPECT_EQ(GetPlayerMode(), 0);
     ASSERT_NE(open_file(audio), 0);
     EXPECT_EQ(GetLength(), 2000);
+}
+
+// A file that another program cuts short or lengthens after Open: playback
+// ends where the audio now ends, or plays just the length Open measured;
+// either way it ends by itself and the player takes the next command.
+TEST_F(HostileOpen, AFileThatChangesLengthAfterOpen) {
+    struct Case {
+        const char* name;
+        std::uintmax_t new_size;
+        std::size_t min_frames, max_frames;
+    };
+    const std::string mp3 = contents(media("cbr128.mp3"));
+    const Case cases[] = {
+        {"cut to 8000 bytes (half a second)", 8000, 1, 44100},
+        {"grown by 100,000 zero bytes", mp3.size() + 100000, 88200, 88200},
+    };
+    for (const Case& c : cases) {
+        files.write("changing.mp3", mp3);
+        ASSERT_NE(open_file(files.at("changing.mp3")), 0) << c.name;
+        ASSERT_EQ(GetLength(), 2000) << c.name;
+        std::filesystem::resize_file(files.at("changing.mp3"), c.new_size);
+        int16_t flag = -1;
+        ASSERT_NE(SetOutputDevice(2, files.at("out.wav").c_str()), 0);
+        ASSERT_EQ(Play(0, 0, &flag), 0) << c.name;
+        EXPECT_EQ(wait_while_mode(3), 2) << c.name;
+        EXPECT_EQ(low_byte(flag), 1u) << c.name;
+        const auto wav = read_wav(files.at("out.wav"));
+        ASSERT_TRUE(wav) << c.name;
+        EXPECT_GE(wav->frames(), c.min_frames) << c.name;
+        EXPECT_LE(wav->frames(), c.max_frames) << c.name;
+        EXPECT_EQ(wav->data_size, wav->samples.size() * 2) << c.name;
+        EXPECT_NE(Close(), 0) << c.name;
+    }
 }
 
 }  // namespace
