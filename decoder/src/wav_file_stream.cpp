@@ -27,15 +27,17 @@ void put_tag(std::byte* at, const char (&tag)[5]) {
     std::memcpy(at, tag, 4);
 }
 
-bool write_all(int fd, const std::byte* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t done = ::write(fd, data, size);
+// Writes as much of `bytes` as the file takes; answers how much that was (all
+// of it unless the disk is full or the write fails).
+std::size_t write_all(int fd, std::span<const std::byte> bytes) {
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        data += done;
-        size -= static_cast<std::size_t>(done);
+        if (done <= 0) break;
+        written += static_cast<std::size_t>(done);
     }
-    return true;
+    return written;
 }
 
 }  // namespace
@@ -62,6 +64,15 @@ WavFileStream::WavFileStream(int fd, const multimedia::PcmFormat& format)
 
 WavFileStream::~WavFileStream() {
     flush_buffer();
+    if (failed_) {
+        // The disk filled up part-way: keep the whole frames that reached it,
+        // so that the header and the data agree.
+        data_bytes_ -= data_bytes_ % format_.frame_bytes();
+        if (::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + data_bytes_)) != 0) {
+            // A file that cannot be cut keeps a stray part of a frame after
+            // the data the header counts; readers go by the header.
+        }
+    }
     write_header();
     ::close(fd_);
 }
@@ -88,10 +99,15 @@ void WavFileStream::write_header() {
     }
 }
 
+bool WavFileStream::write_data(std::span<const std::byte> pcm) {
+    const std::size_t written = write_all(fd_, pcm);
+    data_bytes_ += written;
+    if (written < pcm.size()) failed_ = true;
+    return !failed_;
+}
+
 bool WavFileStream::flush_buffer() {
-    if (!failed_ && !buffer_.empty() && !write_all(fd_, buffer_.data(), buffer_.size())) {
-        failed_ = true;
-    }
+    if (!failed_ && !buffer_.empty()) write_data(buffer_);
     buffer_.clear();
     return !failed_;
 }
@@ -100,14 +116,10 @@ std::optional<std::size_t> WavFileStream::write(std::span<const std::byte> pcm) 
     if (failed_) return std::nullopt;
     if (buffer_.size() + pcm.size() > kBufferBytes && !flush_buffer()) return std::nullopt;
     if (pcm.size() >= kBufferBytes) {
-        if (!write_all(fd_, pcm.data(), pcm.size())) {
-            failed_ = true;
-            return std::nullopt;
-        }
+        if (!write_data(pcm)) return std::nullopt;
     } else {
         buffer_.insert(buffer_.end(), pcm.begin(), pcm.end());
     }
-    data_bytes_ += pcm.size();
     frames_since_discard_ += pcm.size() / format_.frame_bytes();
     return pcm.size();
 }

@@ -1,6 +1,7 @@
 // The PCM file output: a RIFF WAVE file of 16-bit PCM, written as fast as the
 // decoder delivers. The header's sizes are written when the stream is
-// destroyed, however playback ended.
+// destroyed, however playback ended; when the disk filled up on the way they
+// count the whole frames that reached it and the file is cut to them.
 #pragma once
 
 #include <atomic>
@@ -29,13 +30,15 @@ class WavFileStream final : public multimedia::PlaybackStream {
 
   private:
     WavFileStream(int fd, const multimedia::PcmFormat& format);
+    // Appends to the data on disk, counting what reached it.
+    bool write_data(std::span<const std::byte> pcm);
     bool flush_buffer();
     void write_header();
 
     int fd_;
     multimedia::PcmFormat format_;
     std::vector<std::byte> buffer_;
-    std::uint64_t data_bytes_ = 0;
+    std::uint64_t data_bytes_ = 0;  // of samples in the file, not in the buffer
     bool failed_ = false;
     // Written by the play thread, read by callers asking for the position.
     std::atomic<std::uint64_t> frames_since_discard_ = 0;

@@ -140,6 +140,11 @@ bool some_thread(const std::function<bool(const ThreadScheduling&)>& test) {
     return std::any_of(threads.begin(), threads.end(), test);
 }
 
+std::size_t thread_count() {
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                         std::filesystem::directory_iterator());
+}
+
 class PulsePlayback : public EngineTest {
   protected:
     void SetUp() override {
@@ -155,6 +160,15 @@ class PulsePlayback : public EngineTest {
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
                                                          started_)
             .count();
+    }
+
+    // The process's threads with nothing playing, once one play has started
+    // and stopped: a sanitizer's runtime starts a thread of its own when the
+    // first thread is made.
+    std::size_t idle_thread_count() {
+        play("cbr128.mp3");
+        EXPECT_NE(Stop(), 0);
+        return thread_count();
     }
 
     int16_t flag_ = -1;
@@ -252,13 +266,8 @@ TEST_F(PulsePlayback, SetPriorityReachesThePlayThread) {
         << "back to normal, also while paused";
 }
 
-std::size_t thread_count() {
-    return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
-                         std::filesystem::directory_iterator());
-}
-
 TEST_F(PulsePlayback, StopCloseAndDeinitEndThePlayThread) {
-    const std::size_t before = thread_count();
+    const std::size_t before = idle_thread_count();
     for (const auto& end : std::vector<std::function<int32_t()>>{Stop, Close, deinit}) {
         if (GetPlayerMode() == -1) {
             ASSERT_NE(init(), 0);
@@ -274,7 +283,7 @@ TEST_F(PulsePlayback, StopCloseAndDeinitEndThePlayThread) {
 }
 
 TEST_F(PulsePlayback, DeinitWhilePausedReleasesEverything) {
-    const std::size_t before = thread_count();
+    const std::size_t before = idle_thread_count();
     play("vbr.mp3");
     ASSERT_NE(Pause(0), 0);
     EXPECT_NE(deinit(), 0);

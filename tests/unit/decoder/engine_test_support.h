@@ -115,7 +115,9 @@ inline std::optional<Wav> read_wav(const std::string& path) {
             wav.data_size = size;
             const std::size_t available = std::min<std::size_t>(size, bytes.size() - at - 8);
             wav.samples.resize(available / 2);
-            std::memcpy(wav.samples.data(), bytes.data() + at + 8, wav.samples.size() * 2);
+            if (!wav.samples.empty()) {
+                std::memcpy(wav.samples.data(), bytes.data() + at + 8, wav.samples.size() * 2);
+            }
             return wav;
         }
         at += 8 + size + (size & 1);
