@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "control/player_mode.h"
 #include "control/type_library.h"
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
@@ -35,20 +36,8 @@ std::map<std::string, std::int32_t> PriorityNames() {
 }
 
 std::string_view ModeName(std::int16_t mode) {
-    switch (mode) {
-        case 0:
-            return "no file";
-        case 1:
-            return "stopped";
-        case 2:
-            return "ended";
-        case 3:
-            return "playing";
-        case 4:
-            return "paused";
-        default:
-            return "no engine";
-    }
+    const std::string_view name = PlayerModeName(mode);
+    return name.empty() ? "unknown" : name;
 }
 
 class Player {

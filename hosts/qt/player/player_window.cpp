@@ -17,6 +17,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include "control/player_mode.h"
 #include "platform/automation/wide_string.h"
 
 namespace tunebrix::qt {
@@ -39,21 +40,9 @@ QString minutes_seconds(std::int32_t ms) {
 }
 
 QString mode_name(int mode) {
-    switch (mode) {
-        case -1:
-            return "no engine";
-        case 0:
-            return "no file";
-        case 1:
-            return "stopped";
-        case 2:
-            return "ended";
-        case 3:
-            return "playing";
-        case 4:
-            return "paused";
-    }
-    return QString("mode %1").arg(mode);
+    const std::string_view name = PlayerModeName(mode);
+    if (name.empty()) return QString("mode %1").arg(mode);
+    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
 }
 
 QPushButton* button(const QString& text, const char* name, QWidget* parent) {
