@@ -134,17 +134,15 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     pa_stream_set_state_callback(stream_, &on_stream, this);
     pa_stream_set_write_callback(stream_, &on_writable, this);
     // A short target buffer keeps seeks and the end of playback close to what
-    // is heard; the position is corrected for the latency anyway. The sink's
-    // latency is left as it is: asking it to follow the stream's made the
-    // server hold a starting stream for up to a second or more.
+    // is heard; the position is corrected for the latency anyway.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(200'000, &spec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags =
-        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    const auto flags = static_cast<pa_stream_flags_t>(
+        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         return give_up();
     }
