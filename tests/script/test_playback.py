@@ -140,24 +140,26 @@ def test_playback_into_the_sound_server(script, tmp_path):
     need("pactl")
     if subprocess.run(["pactl", "info"], capture_output=True).returncode != 0:
         pytest.skip("no PulseAudio server (PULSE_SERVER) answers")
-    mp3 = make_mp3(tmp_path / "p.mp3", seconds=3.0)
+    mp3 = make_mp3(tmp_path / "p.mp3", seconds=4.0)
     pos = {"op": "get", "name": "MP3GetCurrentPos"}
+    # An idle null sink has rendered up to two seconds ahead, and a new stream
+    # is heard only after that: the first pump leaves room for it.
     answers = opened(script, mp3,
                      {"op": "call", "name": "MP3Play"},
-                     {"op": "pump", "ms": 1100}, pos,
+                     {"op": "pump", "ms": 2500}, pos,
                      {"op": "get", "name": "MP3GetSliderPosition"},
                      {"op": "call", "name": "MP3Pause"},
                      {"op": "pump", "ms": 800}, pos,
                      {"op": "pump", "ms": 400}, pos,
                      {"op": "call", "name": "MP3Pause"},
-                     {"op": "call", "name": "MP3Seek", "args": [{"i4": 2000}]},
+                     {"op": "call", "name": "MP3Seek", "args": [{"i4": 3000}]},
                      {"op": "pump", "ms": 450}, pos,
                      {"op": "wait", "event": "PlayFinished", "timeout_ms": 5000})
     playing = answers[4]["value"]["i4"]
-    assert 300 <= playing <= 1500
-    assert 5 <= answers[5]["value"]["i4"] <= 50
+    assert 300 <= playing <= 2600
+    assert playing * 100 // 4000 - 1 <= answers[5]["value"]["i4"] <= playing * 100 // 4000 + 1
     paused_a, paused_b = answers[8]["value"]["i4"], answers[10]["value"]["i4"]
     assert paused_a == paused_b
-    assert answers[12]["byref"] == [{"i4": 2000}]
-    assert answers[14]["value"]["i4"] >= 2000
+    assert answers[12]["byref"] == [{"i4": 3000}]
+    assert answers[14]["value"]["i4"] >= 3000
     assert answers[15]["ok"]
