@@ -41,6 +41,14 @@ long first_difference(const std::vector<int16_t>& a, std::size_t a_from,
     return -1;
 }
 
+// A file name as a test name: letters and digits only.
+std::string as_test_name(std::string name) {
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
 class WholeFile : public AgainstMpg123, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WholeFile, SameSamplesAsMpg123) {
@@ -64,13 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Media, WholeFile,
                          ::testing::Values("cbr128.mp3", "stereo.mp3", "dual.mp3", "mono.mp3",
                                            "vbr.mp3", "vbr_noxing.mp3", "mpeg2.mp3", "mpeg25.mp3",
                                            "layer2.mp2", "layer1.mp1", "truncated.mp3"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return as_test_name(info.param); });
 
 struct RangeCase {
     const char* file;
@@ -112,11 +114,7 @@ const RangeCase kRanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Range, ::testing::ValuesIn(kRanges), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name + "_" + std::to_string(info.param.start_ms) + "_" +
+    return as_test_name(info.param.file) + "_" + std::to_string(info.param.start_ms) + "_" +
            std::to_string(info.param.stop_ms);
 });
 
@@ -149,13 +147,7 @@ TEST_P(RandomRanges, SameSamplesAsTheSameStretchOfMpg123sDecode) {
 INSTANTIATE_TEST_SUITE_P(Media, RandomRanges,
                          ::testing::Values("noise_mpeg2.mp3", "noise_mpeg25.mp3",
                                            "noise_lowrate.mp3"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return as_test_name(info.param); });
 
 }  // namespace
 }  // namespace tunebrix::engine_test
