@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "decoder/src/buffered_reader.h"
 
@@ -18,20 +19,23 @@ namespace {
 // to its frame.
 constexpr long kIndexGrowth = -1000;
 // Frames decoded and dropped before a seek target, so that the samples after a
-// seek equal those of a decode from the start: the frames a layer III frame's
-// bit reservoir may reach back through (511 bytes of main data, the least of
-// it in the file's smallest frame), one for the transform's overlap and one
-// for the synthesis state; at least kMinSeekPreframes, at most
-// kMaxSeekPreframes. MPEG-2 and 2.5 streams, where fewer frames were found
-// not to give the same samples, take the most. Targets within that many
-// frames of the start are reached by decoding from the start.
+// seek equal those of a decode from the start. Layer III: the frames its bit
+// reservoir may reach back through (511 bytes of main data, the least of it in
+// the file's smallest frame), one for the transform's overlap and one for the
+// synthesis state; at least kMinSeekPreframes, at most kMaxSeekPreframes.
+// Layers I and II have no reservoir: two frames fill the synthesis window
+// (and libmpg123 decodes no more than two before a target in these layers).
+// Targets within that many frames of the start are reached by decoding from
+// the start.
 constexpr long kMinSeekPreframes = 4;
 constexpr long kMaxSeekPreframes = 24;
+constexpr long kLayerIAndIIPreframes = 2;
 constexpr long kReservoirBytes = 511;
 constexpr long kFrameOverheadBytes = 4 + 2 + 32;  // header, CRC, stereo side information
 
-long seek_preframes(bool mpeg1, const std::vector<off_t>& frame_offsets, off_t offset_step) {
-    if (!mpeg1 || offset_step != 1 || frame_offsets.size() < 2) return kMaxSeekPreframes;
+long seek_preframes(int layer, const std::vector<off_t>& frame_offsets, off_t offset_step) {
+    if (layer != 3) return kLayerIAndIIPreframes;
+    if (offset_step != 1 || frame_offsets.size() < 2) return kMaxSeekPreframes;
     off_t smallest = frame_offsets[1] - frame_offsets[0];
     for (std::size_t i = 2; i < frame_offsets.size(); ++i) {
         smallest = std::min(smallest, frame_offsets[i] - frame_offsets[i - 1]);
@@ -39,6 +43,21 @@ long seek_preframes(bool mpeg1, const std::vector<off_t>& frame_offsets, off_t o
     const long main_data = std::max<long>(static_cast<long>(smallest) - kFrameOverheadBytes, 1);
     const long reach = (kReservoirBytes + main_data - 1) / main_data;
     return std::clamp(reach + 2, kMinSeekPreframes, kMaxSeekPreframes);
+}
+
+// The synthesis filter keeps its last 16 blocks of 32 samples per channel in a
+// ring, and sums the ring from where it currently starts: another start sums
+// the same products in another order, which rounds differently and puts a
+// sample off by one here and there. A fresh decoder starts the ring where a
+// decode from the file's start does, so a seek's preroll must begin at a frame
+// where that decode has turned the ring a whole number of times: every 4th
+// frame of 1152 or 384 samples, every 8th of 576 (MPEG-2 and 2.5 layer III).
+constexpr int kSynthesisRingBlocks = 16;
+constexpr int kSynthesisBlockSamples = 32;
+
+int synthesis_ring_period(int samples_per_frame) {
+    const int blocks = std::max(samples_per_frame / kSynthesisBlockSamples, 1);
+    return kSynthesisRingBlocks / std::gcd(kSynthesisRingBlocks, blocks);
 }
 
 struct FdCloser {
@@ -156,9 +175,10 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
         std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
     facts_.layer = frame.layer;
     facts_.channel_mode = frame.mode;
-    seek_preframes_ =
-        seek_preframes(frame.version == MPG123_1_0, frame_offsets_, frame_offset_step_);
-    first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame;
+    seek_preframes_ = seek_preframes(frame.layer, frame_offsets_, frame_offset_step_);
+    samples_per_frame_ = static_cast<std::uint64_t>(samples_per_frame);
+    synthesis_period_ = synthesis_ring_period(samples_per_frame);
+    first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame_;
 
     // The bit rate: the frames' own for a constant rate; for a variable one
     // the average over the file, the stream's bytes (tags excluded) over the
@@ -178,9 +198,8 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     return true;
 }
 
-bool MpegFile::start_at(std::uint64_t sample) {
-    decoder_.reset();
-    skip_ = 0;
+bool MpegFile::start_decoder() {
+    decoder_.reset();  // before its reader
     reader_ = std::make_unique<BufferedReader>(fd_);
     Handle decoder = new_decoder(true);
     if (!decoder || !reader_->open_in(decoder.get())) return false;
@@ -192,13 +211,32 @@ bool MpegFile::start_at(std::uint64_t sample) {
                          frame_offsets_.size()) != MPG123_OK) {
         return false;
     }
-    if (sample < first_seek_sample_) {
-        skip_ = sample;
-    } else if (mpg123_seek(decoder.get(), static_cast<off_t>(sample), SEEK_SET) < 0) {
-        return false;
-    }
     decoder_ = std::move(decoder);
     return true;
+}
+
+bool MpegFile::start_at(std::uint64_t sample) {
+    skip_ = 0;
+    if (!start_decoder()) return false;
+    if (sample < first_seek_sample_) {
+        skip_ = sample;
+        return true;
+    }
+    if (mpg123_seek(decoder_.get(), static_cast<off_t>(sample), SEEK_SET) < 0) return false;
+    // The preroll begins seek_preframes_ frames before the target's frame
+    // (or at the start); where that is off the synthesis ring's period, seek
+    // as many frames earlier, with a fresh decoder (a seek keeps a used one's
+    // state), and drop them.
+    const off_t target_frame = mpg123_tellframe(decoder_.get());
+    if (target_frame < seek_preframes_) return true;
+    const auto early_frames =
+        static_cast<std::uint64_t>((target_frame - seek_preframes_) % synthesis_period_);
+    if (early_frames == 0) return true;
+    const std::uint64_t early = early_frames * samples_per_frame_;
+    const std::uint64_t from = sample > early ? sample - early : 0;
+    skip_ = sample - from;
+    if (!start_decoder()) return false;
+    return from == 0 || mpg123_seek(decoder_.get(), static_cast<off_t>(from), SEEK_SET) >= 0;
 }
 
 std::span<const std::byte> MpegFile::next_frame() {

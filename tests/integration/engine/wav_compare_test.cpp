@@ -2,6 +2,7 @@
 // file: same format, same sample count, identical samples; for whole files
 // and for ranges, which must land on the exact sample.
 #include <cstdlib>
+#include <random>
 
 #include "tests/unit/decoder/engine_test_support.h"
 
@@ -40,6 +41,14 @@ long first_difference(const std::vector<int16_t>& a, std::size_t a_from,
     return -1;
 }
 
+// A file name as a test name: letters and digits only.
+std::string as_test_name(std::string name) {
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    }
+    return name;
+}
+
 class WholeFile : public AgainstMpg123, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(WholeFile, SameSamplesAsMpg123) {
@@ -63,13 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Media, WholeFile,
                          ::testing::Values("cbr128.mp3", "stereo.mp3", "dual.mp3", "mono.mp3",
                                            "vbr.mp3", "vbr_noxing.mp3", "mpeg2.mp3", "mpeg25.mp3",
                                            "layer2.mp2", "layer1.mp1", "truncated.mp3"),
-                         [](const auto& info) {
-                             std::string name = info.param;
-                             for (char& c : name) {
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             }
-                             return name;
-                         });
+                         [](const auto& info) { return as_test_name(info.param); });
 
 struct RangeCase {
     const char* file;
@@ -111,13 +114,40 @@ const RangeCase kRanges[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Ranges, Range, ::testing::ValuesIn(kRanges), [](const auto& info) {
-    std::string name = info.param.file;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name + "_" + std::to_string(info.param.start_ms) + "_" +
+    return as_test_name(info.param.file) + "_" + std::to_string(info.param.start_ms) + "_" +
            std::to_string(info.param.stop_ms);
 });
+
+// Many ranges at seeded random places in noisy streams: a start a single
+// sample off, or samples off by one (as from a decoder whose state differs
+// from a decode from the start), shows in some of them.
+class RandomRanges : public AgainstMpg123, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(RandomRanges, SameSamplesAsTheSameStretchOfMpg123sDecode) {
+    const Wav whole = reference(GetParam());
+    ASSERT_GT(whole.rate, 0u);
+    const auto length_ms = static_cast<int32_t>(whole.frames() * 1000 / whole.rate);
+    ASSERT_GT(length_ms, 1000);
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int32_t> start_ms(1, length_ms - 400);
+    std::uniform_int_distribution<int32_t> duration_ms(20, 390);
+    for (int i = 0; i < 40; ++i) {
+        const int32_t start = start_ms(random);
+        const int32_t stop = start + duration_ms(random);
+        SCOPED_TRACE(testing::Message() << "range " << start << " to " << stop << " ms");
+        const Wav part = engine(GetParam(), start, stop);
+        const std::size_t first = uint64_t(start) * whole.rate / 1000;
+        const std::size_t last = uint64_t(stop) * whole.rate / 1000;
+        ASSERT_EQ(part.frames(), last - first);
+        EXPECT_EQ(first_difference(whole.samples, first * whole.channels, part.samples), -1);
+        ASSERT_NE(Close(), 0);  // for the next Open
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Media, RandomRanges,
+                         ::testing::Values("noise_mpeg2.mp3", "noise_mpeg25.mp3",
+                                           "noise_lowrate.mp3"),
+                         [](const auto& info) { return as_test_name(info.param); });
 
 }  // namespace
 }  // namespace tunebrix::engine_test

@@ -9,10 +9,10 @@ mkdir -p "$dir"
 cd "$dir"
 # The marker's name changes when files are added, so that older sets are
 # completed.
-[[ -f complete-2 ]] && exit 0
+[[ -f complete-3 ]] && exit 0
 exec 9>lock
 flock 9
-[[ -f complete-2 ]] && exit 0
+[[ -f complete-3 ]] && exit 0
 
 # A stereo signal with different tones left and right, so that swapped or
 # dropped channels show.
@@ -43,6 +43,12 @@ make mpeg25.mp3 lame --quiet -b 24 -m j tone1_8k.wav mpeg25.mp3
 [[ -f noise32k.wav ]] ||
     sox -q -n -r 32000 -b 16 -c 2 noise32k.wav synth 3 pinknoise synth 3 sine mix 220-1760 gain -4
 make noise_lowrate.mp3 lame --quiet -b 32 --resample 32 noise32k.wav noise_lowrate.mp3
+# Noise in MPEG-2 and MPEG-2.5 frames (576 samples each), where a seek's
+# preroll must also begin in step with a decode from the start.
+[[ -f noise22k.wav ]] || sox -q -n -r 22050 -b 16 -c 2 noise22k.wav synth 3 whitenoise gain -3
+[[ -f noise11k.wav ]] || sox -q -n -r 11025 -b 16 -c 2 noise11k.wav synth 3 pinknoise gain -3
+make noise_mpeg2.mp3 lame --quiet -b 32 --resample 22.05 noise22k.wav noise_mpeg2.mp3
+make noise_mpeg25.mp3 lame --quiet -b 16 --resample 11.025 noise11k.wav noise_mpeg25.mp3
 make layer2.mp2 twolame --quiet -b 192 tone1_48k.wav layer2.mp2
 
 # Layer I: no encoder at hand, so frames with every subband unallocated
@@ -62,4 +68,4 @@ if [[ ! -f corrupt.mp3 ]]; then
 fi
 [[ -f text.txt ]] || printf 'Just some text, not audio at all.\n%.0s' $(seq 200) >text.txt
 [[ -f empty.mp3 ]] || : >empty.mp3
-touch complete-2
+touch complete-3
