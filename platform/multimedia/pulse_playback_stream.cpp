@@ -42,6 +42,8 @@ class PulsePlaybackStream final : public PlaybackStream {
     void discard() override;
     void set_paused(bool paused) override;
     std::uint64_t frames_heard() override;
+    // Frames written but not heard yet; called with the lock held.
+    std::uint64_t frames_queued();
     void interrupt() override;
 
   private:
@@ -220,14 +222,30 @@ void PulsePlaybackStream::set_paused(bool paused) {
 std::uint64_t PulsePlaybackStream::frames_heard() {
     MainLoopLock lock(loop_);
     if (!stream_ready()) return 0;
+    const std::uint64_t queued = frames_queued();
+    return frames_written_ > queued ? frames_written_ - queued : 0;
+}
+
+std::uint64_t PulsePlaybackStream::frames_queued() {
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    // A stream the server has not started taking (its buffer still filling,
+    // or the sink still playing out what it rendered ahead) is not running
+    // yet, and the interpolated latency says nothing of it: what lies between
+    // us and the ear is then all that is in the server.
+    if (timing != nullptr && timing->playing == 0 && pa_stream_is_corked(stream_) == 0 &&
+        timing->write_index_corrupt == 0 && timing->read_index_corrupt == 0) {
+        const std::int64_t in_buffer =
+            std::max<std::int64_t>(timing->write_index - timing->read_index, 0);
+        return static_cast<std::uint64_t>(in_buffer) / format_.frame_bytes() +
+               timing->sink_usec * format_.rate / 1'000'000;
+    }
     pa_usec_t latency = 0;
     int negative = 0;
     // Without timing information yet (just after the start or a discard),
     // nothing counts as heard.
-    if (pa_stream_get_latency(stream_, &latency, &negative) < 0) return 0;
+    if (pa_stream_get_latency(stream_, &latency, &negative) < 0) return frames_written_;
     if (negative != 0) latency = 0;
-    const std::uint64_t queued = latency * format_.rate / 1'000'000;
-    return frames_written_ > queued ? frames_written_ - queued : 0;
+    return latency * format_.rate / 1'000'000;
 }
 
 void PulsePlaybackStream::interrupt() {

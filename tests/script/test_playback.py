@@ -1,6 +1,7 @@
 """Opening, converting and playing real MP3 files through the control."""
 
 import os
+import pathlib
 import subprocess
 
 import pytest
@@ -163,3 +164,30 @@ def test_playback_into_the_sound_server(script, tmp_path):
     assert answers[12]["byref"] == [{"i4": 3000}]
     assert answers[14]["value"]["i4"] >= 3000
     assert answers[15]["ok"]
+
+
+def test_position_waits_for_a_server_that_has_not_started_taking_the_stream(script, tmp_path):
+    """A fresh null sink has rendered up to two seconds ahead, so the first stream
+    played into it waits before anything is heard: the position stays at the start
+    until then and, once it moves, moves at every poll."""
+    need("pactl")
+    server_script = pathlib.Path(__file__).resolve().parents[1] / "support" / "pulse-server.sh"
+    server_dir = tmp_path / "server"
+    address = subprocess.run([str(server_script), "start", str(server_dir)],
+                             capture_output=True, text=True, check=True).stdout.strip()
+    try:
+        script.env["PULSE_SERVER"] = address
+        mp3 = make_mp3(tmp_path / "p.mp3", seconds=4.0)
+        polls = [op for _ in range(10) for op in (
+            {"op": "pump", "ms": 500}, {"op": "get", "name": "MP3GetCurrentPos"})]
+        answers = opened(script, mp3, {"op": "call", "name": "MP3Play"}, *polls)
+    finally:
+        subprocess.run([str(server_script), "stop", str(server_dir)], check=False)
+    assert answers[2]["ok"] and answers[2].get("events", []) == []
+    positions = [a["value"]["i4"] for a in answers[3:] if "value" in a]
+    first_moved = next((i for i, p in enumerate(positions) if p > 1), None)
+    assert first_moved is not None, positions
+    assert positions[:first_moved] == [1] * first_moved, positions
+    # Each pump holds at least one poll; the last readings may stand at the end.
+    moving = positions[first_moved:]
+    assert all(b > a for a, b in zip(moving, moving[1:]) if b < max(positions)), positions
