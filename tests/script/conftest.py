@@ -50,6 +50,24 @@ class Script:
         return self.run(*lines)[-1]
 
 
+@pytest.fixture(autouse=True)
+def sink_volume_kept():
+    """Members that set the speaker volume move the shared test server's sink;
+    every test leaves it as it found it, so that later tests are heard."""
+    def volume():
+        done = subprocess.run(["pactl", "get-sink-volume", "@DEFAULT_SINK@"],
+                              capture_output=True, text=True, check=False)
+        words = done.stdout.split()
+        # "Volume: front-left: 65536 / 100% / 0.00 dB, ..." : the raw values.
+        return [w for i, w in enumerate(words) if i > 0 and words[i - 1].endswith(":")
+                and w.isdigit()] if done.returncode == 0 else None
+
+    before = volume()
+    yield
+    if before and volume() != before:
+        subprocess.run(["pactl", "set-sink-volume", "@DEFAULT_SINK@", *before], check=False)
+
+
 @pytest.fixture
 def script(tmp_path):
     system = tmp_path / "system"
