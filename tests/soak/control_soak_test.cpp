@@ -340,8 +340,11 @@ class Soak {
             if (seen == kPlaying) {
                 EXPECT_GE(s.MP3GetCurrentPos, 0);
                 EXPECT_LE(s.MP3GetCurrentPos, model_.length_ms);
+                // The quotient first, as the control computes it: at an exact
+                // half the other order can round to the other neighbour.
                 EXPECT_EQ(s.MP3GetSliderPosition,
-                          std::nearbyint(100.0 * s.MP3GetCurrentPos / model_.length_ms));
+                          std::nearbyint(100.0 * (static_cast<double>(s.MP3GetCurrentPos) /
+                                                  model_.length_ms)));
                 EXPECT_EQ(s.TimePosition, time_of_day_from_milliseconds(s.MP3GetCurrentPos));
             }
         }
