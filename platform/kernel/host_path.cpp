@@ -8,15 +8,15 @@
 namespace tunebrix::kernel {
 
 DriveTable DriveTable::from_environment() {
-    const char* spec = std::getenv("TUNEBRIX_DRIVES");
-    return parse(spec != nullptr && *spec != '\0' ? spec : "C=/");
+    const char* drives_text = std::getenv("TUNEBRIX_DRIVES");
+    return parse(drives_text != nullptr && *drives_text != '\0' ? drives_text : "C=/");
 }
 
-DriveTable DriveTable::parse(std::string_view spec) {
+DriveTable DriveTable::parse(std::string_view drives_text) {
     DriveTable table;
-    while (!spec.empty()) {
-        const std::size_t end = spec.find(';');
-        const std::string_view entry = spec.substr(0, end);
+    while (!drives_text.empty()) {
+        const std::size_t end = drives_text.find(';');
+        const std::string_view entry = drives_text.substr(0, end);
         if (entry.size() >= 3 && entry[1] == '=' &&
             std::isalpha(static_cast<unsigned char>(entry[0]))) {
             const char letter =
@@ -24,7 +24,7 @@ DriveTable DriveTable::parse(std::string_view spec) {
             table.drives_[letter] = std::string(entry.substr(2));
         }
         if (end == std::string_view::npos) break;
-        spec.remove_prefix(end + 1);
+        drives_text.remove_prefix(end + 1);
     }
     return table;
 }

@@ -22,7 +22,7 @@ class DriveTable {
     // Parsed from TUNEBRIX_DRIVES at each call, so that a host (or a test) may
     // change the table while the process runs.
     static DriveTable from_environment();
-    static DriveTable parse(std::string_view spec);
+    static DriveTable parse(std::string_view drives_text);
 
     // Host directory of drive `letter` (any case), or nothing.
     std::optional<std::string> directory(char letter) const;

@@ -128,10 +128,10 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
         pa_threaded_mainloop_wait(loop_);
     }
 
-    const pa_sample_spec spec{PA_SAMPLE_S16LE, format_.rate,
-                              static_cast<std::uint8_t>(format_.channels)};
-    if (!pa_sample_spec_valid(&spec)) return give_up();
-    stream_ = pa_stream_new(context_, name.c_str(), &spec, nullptr);
+    const pa_sample_spec sample_format{PA_SAMPLE_S16LE, format_.rate,
+                                       static_cast<std::uint8_t>(format_.channels)};
+    if (!pa_sample_spec_valid(&sample_format)) return give_up();
+    stream_ = pa_stream_new(context_, name.c_str(), &sample_format, nullptr);
     if (stream_ == nullptr) return give_up();
     pa_stream_set_state_callback(stream_, &on_stream, this);
     pa_stream_set_write_callback(stream_, &on_writable, this);
@@ -139,7 +139,7 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     // is heard; the position is corrected for the latency anyway.
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(200'000, &spec));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(200'000, &sample_format));
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(-1);
     attr.fragsize = static_cast<std::uint32_t>(-1);

@@ -4,8 +4,8 @@
 // output lets, and ticks of the poll timer. At the end the process holds no
 // more threads, file descriptors or heap than before the control was made.
 //
-// TUNEBRIX_SOAK_SEED repeats a run (the seed is printed); TUNEBRIX_SOAK_STEPS
-// makes it longer.
+// Each run prints its seed; setting TUNEBRIX_SOAK_SEED to it plays the same
+// run again, and TUNEBRIX_SOAK_STEPS sets how many steps a run takes.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
