@@ -10,7 +10,9 @@ engine or a media file.
 import json
 import os
 import pathlib
+import signal
 import subprocess
+import time
 
 import pytest
 
@@ -21,6 +23,8 @@ CREATION_FAILED = {"event": "ReturnError",
                    "args": [{"i4": 22007}, {"bstr": "Error extracting/loading Tunebrix.dll"}]}
 DESTRUCTION_FAILED = {"event": "ReturnError",
                       "args": [{"i4": 22007}, {"bstr": "Error loading Tunebrix.dll"}]}
+
+PULSE_SERVER_SCRIPT = ROOT / "tests" / "support" / "pulse-server.sh"
 
 
 def encode(line):
@@ -104,3 +108,26 @@ def error_kind(answer):
 def automation_code(answer):
     assert error_kind(answer) == "automation", answer
     return answer["error"]["code"]
+
+
+class PrivateServer:
+    """A sound server of a test's own, apart from the shared one."""
+
+    def __init__(self, directory):
+        self.directory = directory
+
+    def start(self):
+        done = subprocess.run([str(PULSE_SERVER_SCRIPT), "start", str(self.directory)],
+                              capture_output=True, text=True, check=True)
+        return done.stdout.strip()
+
+    def kill(self):
+        """Kills the server outright and returns once it is gone."""
+        pid = int((self.directory / "pid").read_text())
+        os.kill(pid, signal.SIGKILL)
+        proc = pathlib.Path(f"/proc/{pid}")
+        while proc.exists() and "Z" not in (proc / "stat").read_text().split()[2]:
+            time.sleep(0.01)
+
+    def stop(self):
+        subprocess.run([str(PULSE_SERVER_SCRIPT), "stop", str(self.directory)], check=False)

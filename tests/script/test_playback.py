@@ -1,12 +1,11 @@
 """Opening, converting and playing real MP3 files through the control."""
 
 import os
-import pathlib
 import subprocess
 
 import pytest
 
-from conftest import creation_events
+from conftest import PrivateServer, creation_events
 from media import make_mp3, mpg123_samples, need, wav_samples
 
 INVALID = {"event": "ReturnError", "args": [{"i4": 22001}, {"bstr": "Invalid MP3 file"}]}
@@ -171,10 +170,8 @@ def test_position_waits_for_a_server_that_has_not_started_taking_the_stream(scri
     played into it waits before anything is heard: the position stays at the start
     until then and, once it moves, moves at every poll."""
     need("pactl")
-    server_script = pathlib.Path(__file__).resolve().parents[1] / "support" / "pulse-server.sh"
-    server_dir = tmp_path / "server"
-    address = subprocess.run([str(server_script), "start", str(server_dir)],
-                             capture_output=True, text=True, check=True).stdout.strip()
+    server = PrivateServer(tmp_path / "server")
+    address = server.start()
     try:
         script.env["PULSE_SERVER"] = address
         mp3 = make_mp3(tmp_path / "p.mp3", seconds=4.0)
@@ -182,7 +179,7 @@ def test_position_waits_for_a_server_that_has_not_started_taking_the_stream(scri
             {"op": "pump", "ms": 500}, {"op": "get", "name": "MP3GetCurrentPos"})]
         answers = opened(script, mp3, {"op": "call", "name": "MP3Play"}, *polls)
     finally:
-        subprocess.run([str(server_script), "stop", str(server_dir)], check=False)
+        server.stop()
     assert answers[2]["ok"] and answers[2].get("events", []) == []
     positions = [a["value"]["i4"] for a in answers[3:] if "value" in a]
     first_moved = next((i for i, p in enumerate(positions) if p > 1), None)

@@ -11,18 +11,15 @@ Needs a working engine; skips where creation reports that it has none.
 
 import json
 import os
-import pathlib
 import selectors
-import signal
 import subprocess
 import time
 
 import pytest
 
-from conftest import CREATION_FAILED, TUNEBRIX
+from conftest import CREATION_FAILED, TUNEBRIX, PrivateServer
 from media import make_mp3
 
-SERVER_SCRIPT = pathlib.Path(__file__).resolve().parents[1] / "support" / "pulse-server.sh"
 CANNOT_PLAY = {"event": "ReturnError", "args": [{"i4": 22003}, {"bstr": "Can not play MP3 file"}]}
 NO_SPEAKER_CONTROL = {"event": "ReturnError",
                       "args": [{"i4": 22008}, {"bstr": "Unable to get speaker control"}]}
@@ -30,27 +27,6 @@ PLAY_FINISHED = {"event": "PlayFinished"}
 MODE_CHANGED = {"event": "PlaymodeChanged"}
 # Far beyond any op's own time-out: only a hang reaches it.
 ANSWER_TIMEOUT_S = 60
-
-
-class Server:
-    def __init__(self, directory):
-        self.directory = directory
-
-    def start(self):
-        done = subprocess.run([str(SERVER_SCRIPT), "start", str(self.directory)],
-                              capture_output=True, text=True, check=True)
-        return done.stdout.strip()
-
-    def kill(self):
-        """Kills the server outright and returns once it is gone."""
-        pid = int((self.directory / "pid").read_text())
-        os.kill(pid, signal.SIGKILL)
-        proc = pathlib.Path(f"/proc/{pid}")
-        while proc.exists() and "Z" not in (proc / "stat").read_text().split()[2]:
-            time.sleep(0.01)
-
-    def stop(self):
-        subprocess.run([str(SERVER_SCRIPT), "stop", str(self.directory)], check=False)
 
 
 class Session:
@@ -77,7 +53,7 @@ class Session:
 
 @pytest.fixture
 def server(tmp_path):
-    server = Server(tmp_path / "pulse")
+    server = PrivateServer(tmp_path / "pulse")
     yield server
     server.stop()
 
