@@ -1,4 +1,5 @@
 // tunebrix convert FILE OUT.wav [--from T] [--to T]
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,7 +18,10 @@ namespace tunebrix::cli {
 namespace {
 
 constexpr std::int32_t kOutputWavFile = 2;  // sOutput PCMfile
-constexpr std::int32_t kRefreshMs = 50;
+// The progress bar's refresh on a terminal; without one the thread sleeps
+// until the control's own timer or Ctrl-C wakes it.
+constexpr std::int32_t kBarMs = 100;
+constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
 }  // namespace
 
@@ -57,8 +61,18 @@ int convert_command(int argc, char** argv) {
         host.ThrowIfReported(path);
 
         StatusLine bar;
+        HeadlessMessageLoop& loop = host.container().loop();
+        interrupt.WakeOnRaise(&loop);
+        struct WakeEnd {
+            InterruptFlag& interrupt;
+            ~WakeEnd() { interrupt.WakeOnRaise(nullptr); }
+        } wake_end{interrupt};
+        std::int64_t bar_due = 0;
         while (!ended) {
-            host.container().RunFor(kRefreshMs);
+            const std::int64_t wait =
+                bar.live() ? std::max<std::int64_t>(bar_due - loop.NowMs(), 0) : kLongestWaitMs;
+            loop.RunUntil([&] { return ended || interrupt.raised(); },
+                          static_cast<std::int32_t>(wait));
             if (interrupt.raised()) {
                 bar.Clear();
                 player.MP3Stop();
@@ -67,7 +81,8 @@ int convert_command(int argc, char** argv) {
                 PrintWarning("conversion stopped; " + wav + " holds what was written");
                 return kExitInterrupted;
             }
-            if (!ended) {
+            if (!ended && bar.live() && loop.NowMs() >= bar_due) {
+                bar_due = loop.NowMs() + kBarMs;
                 const std::int32_t percent = player.get_MP3GetSliderPosition();
                 bar.Show("converting " + ProgressBar(percent, 40) + " " + std::to_string(percent) +
                          "%");

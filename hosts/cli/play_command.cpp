@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
 
 #include "control/player_mode.h"
 #include "control/type_library.h"
@@ -23,7 +25,11 @@ namespace tunebrix::cli {
 namespace {
 
 constexpr std::int32_t kSeekStepMs = 5000;
-constexpr std::int32_t kRefreshMs = 50;
+// How often a status line on a terminal is looked at; it is redrawn only when
+// its text has changed.
+constexpr std::int32_t kStatusMs = 250;
+// The loop sleeps until something happens; this only bounds one wait.
+constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
 // The player priorities by name, from the type library's enumeration.
 std::map<std::string, std::int32_t> PriorityNames() {
@@ -48,11 +54,37 @@ class Player {
           range_(range),
           end_of_play_(host, [this] { OnEnd(); }) {}
 
-    int Run(const InterruptFlag& interrupt) {
+    // The thread sleeps until the control's own timer, a key, Ctrl-C or, on
+    // a terminal, the status line's refresh wakes it; without a terminal there
+    // is no status to draw and no key to read.
+    int Run(InterruptFlag& interrupt) {
         KeyReader keys;
+        HeadlessMessageLoop& loop = host_.container().loop();
+        interrupt.WakeOnRaise(&loop);
+        if (keys.active()) loop.WatchReadable(STDIN_FILENO);
+        const int status = RunLoop(loop, interrupt, keys);
+        loop.WatchReadable(-1);
+        interrupt.WakeOnRaise(nullptr);
+        return status;
+    }
+
+  private:
+    int RunLoop(HeadlessMessageLoop& loop, const InterruptFlag& interrupt, KeyReader& keys) {
+        std::optional<HeadlessMessageLoop::TimerId> status_timer;
+        if (status_line_.live())
+            status_timer = loop.CreateTimer(kStatusMs, [this] { ShowStatus(); });
+        struct TimerEnd {
+            HeadlessMessageLoop& loop;
+            std::optional<HeadlessMessageLoop::TimerId>& timer;
+            ~TimerEnd() {
+                if (timer) loop.DestroyTimer(*timer);
+            }
+        } timer_end{loop, status_timer};
+
         StartNext();
         while (!done_) {
-            host_.container().RunFor(kRefreshMs);
+            loop.RunUntil([&] { return done_ || interrupt.raised() || keys.Pending(); },
+                          kLongestWaitMs);
             if (done_) break;
             if (interrupt.raised()) {
                 Quit();
@@ -64,16 +96,15 @@ class Player {
                     return status_;
                 }
                 Press(*key);
+                ShowStatus();
             }
-            ShowStatus();
         }
-        status_line_.Clear();
+        ClearStatus();
         host_.player().MP3Close();
         host_.TakeReports();
         return status_;
     }
 
-  private:
     PlayerInterface& player() { return host_.player(); }
     const std::string& current() const { return files_[index_]; }
 
@@ -85,16 +116,16 @@ class Player {
                 ApplyRange(player(), range_);
                 player().MP3Play();
                 host_.ThrowIfReported(current());
-                status_line_.Clear();
+                ClearStatus();
                 std::printf("playing %s\n", current().c_str());
                 std::fflush(stdout);
                 return;
             } catch (const ControlFailure& e) {
-                status_line_.Clear();
+                ClearStatus();
                 PrintReport(e.report(), e.file());
                 status_ = kExitFailure;
             } catch (const RangeError& e) {
-                status_line_.Clear();
+                ClearStatus();
                 PrintError(std::string(e.what()) + ": " + current());
                 status_ = kExitFailure;
             }
@@ -104,7 +135,7 @@ class Player {
 
     void OnEnd() {
         if (quitting_ || done_) return;
-        status_line_.Clear();
+        ClearStatus();
         std::printf("finished %s\n", current().c_str());
         std::fflush(stdout);
         StartNext();
@@ -120,7 +151,7 @@ class Player {
             player().MP3Seek(target);
         }
         for (const Report& report : host_.TakeReports()) {
-            status_line_.Clear();
+            ClearStatus();
             PrintReport(report, current());
         }
     }
@@ -130,15 +161,23 @@ class Player {
         const std::int16_t mode = player().get_MP3GetPlayerMode();
         const std::string position = format_time_of_day(player().get_MP3GetTimePosition());
         const std::string length = format_time_of_day(player().get_MP3GetTimeLength());
-        status_line_.Show(
+        std::string text =
             position + " / " + length + " " + ProgressBar(player().get_MP3GetSliderPosition(), 30) +
             " " + std::string(ModeName(mode)) + "  " +
-            Coloured(STDERR_FILENO, Colour::Dim, "space pause, \u2190 \u2192 seek, q stop"));
+            Coloured(STDERR_FILENO, Colour::Dim, "space pause, \u2190 \u2192 seek, q stop");
+        if (text == shown_status_) return;
+        status_line_.Show(text);
+        shown_status_ = std::move(text);
+    }
+
+    void ClearStatus() {
+        status_line_.Clear();
+        shown_status_.clear();
     }
 
     void Quit() {
         quitting_ = true;
-        status_line_.Clear();
+        ClearStatus();
         const std::int16_t mode = player().get_MP3GetPlayerMode();
         if (mode == 3 || mode == 4) player().MP3Stop();
         player().MP3Close();
@@ -152,6 +191,7 @@ class Player {
     PlayRange range_;
     EndOfPlay end_of_play_;
     StatusLine status_line_;
+    std::string shown_status_;  // what the status line shows, until cleared
     std::size_t index_ = static_cast<std::size_t>(-1);
     bool done_ = false;
     bool quitting_ = false;

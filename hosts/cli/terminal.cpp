@@ -4,6 +4,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
@@ -60,10 +62,14 @@ KeyReader::~KeyReader() {
     delete saved_;
 }
 
-std::optional<Key> KeyReader::Poll() {
-    if (saved_ == nullptr) return std::nullopt;
+bool KeyReader::Pending() const {
+    if (saved_ == nullptr) return false;
     pollfd ready{STDIN_FILENO, POLLIN, 0};
-    if (poll(&ready, 1, 0) != 1) return std::nullopt;
+    return poll(&ready, 1, 0) == 1;
+}
+
+std::optional<Key> KeyReader::Poll() {
+    if (!Pending()) return std::nullopt;
     unsigned char bytes[8];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n <= 0) return std::nullopt;
@@ -87,10 +93,14 @@ std::optional<Key> KeyReader::Poll() {
 namespace {
 
 volatile std::sig_atomic_t interrupted = 0;
+std::atomic<HeadlessMessageLoop*> loop_to_wake = nullptr;
 struct sigaction previous_action;
 
 extern "C" void NoteInterrupt(int) {
+    const int saved_errno = errno;
     interrupted = 1;
+    if (HeadlessMessageLoop* loop = loop_to_wake.load()) loop->Wake();
+    errno = saved_errno;
 }
 
 }  // namespace
@@ -105,6 +115,11 @@ InterruptFlag::InterruptFlag() {
 
 InterruptFlag::~InterruptFlag() {
     sigaction(SIGINT, &previous_action, nullptr);
+    loop_to_wake = nullptr;
+}
+
+void InterruptFlag::WakeOnRaise(HeadlessMessageLoop* loop) {
+    loop_to_wake = loop;
 }
 
 bool InterruptFlag::raised() const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/container/headless_message_loop.h"
+
 namespace tunebrix::cli {
 
 enum class Colour { Red, Yellow, Green, Dim };
@@ -28,6 +30,10 @@ class KeyReader {
     KeyReader(const KeyReader&) = delete;
     KeyReader& operator=(const KeyReader&) = delete;
 
+    // Whether keys are read at all (standard input is a terminal).
+    bool active() const { return saved_ != nullptr; }
+    // Whether a key waits to be read.
+    bool Pending() const;
     // The next key pressed, if any, without waiting.
     std::optional<Key> Poll();
 
@@ -46,6 +52,9 @@ class InterruptFlag {
     InterruptFlag& operator=(const InterruptFlag&) = delete;
 
     bool raised() const;
+    // Also wakes `loop` when Ctrl-C comes, whichever thread takes the signal;
+    // nullptr wakes nothing. The loop must outlive the flag or be unset.
+    void WakeOnRaise(HeadlessMessageLoop* loop);
 };
 
 }  // namespace tunebrix::cli

@@ -1,12 +1,20 @@
 #include "platform/container/headless_message_loop.h"
 
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <limits>
-#include <thread>
+#include <stdexcept>
 
 namespace tunebrix {
 
-HeadlessMessageLoop::HeadlessMessageLoop(ClockKind clock) : clock_(clock) {}
+HeadlessMessageLoop::HeadlessMessageLoop(ClockKind clock)
+    : clock_(clock), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (!wake_fd_) throw std::runtime_error("cannot make the message loop's wake-up descriptor");
+}
 
 std::int64_t HeadlessMessageLoop::NowMs() const {
     if (clock_ == ClockKind::Manual) return manual_now_ms_;
@@ -17,6 +25,13 @@ std::int64_t HeadlessMessageLoop::NowMs() const {
 
 bool HeadlessMessageLoop::ProcessPass(const std::function<bool()>* stop) {
     const std::int64_t now = NowMs();
+    {
+        std::lock_guard lock(incoming_mutex_);
+        for (auto& message : incoming_) {
+            posted_.push_back(Posted{now, next_sequence_++, std::move(message)});
+        }
+        incoming_.clear();
+    }
     std::vector<Posted> due;
     std::erase_if(posted_, [&](Posted& p) {
         if (p.due_ms > now) return false;
@@ -83,6 +98,20 @@ void HeadlessMessageLoop::Post(std::int32_t after_ms, std::function<void()> mess
         Posted{NowMs() + std::max(after_ms, 0), next_sequence_++, std::move(message)});
 }
 
+void HeadlessMessageLoop::PostFromAnyThread(std::function<void()> message) {
+    {
+        std::lock_guard lock(incoming_mutex_);
+        incoming_.push_back(std::move(message));
+    }
+    Wake();
+}
+
+void HeadlessMessageLoop::Wake() {
+    const std::uint64_t one = 1;
+    // A full counter already wakes the loop; nothing is lost.
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_.get(), &one, sizeof one);
+}
+
 std::int64_t HeadlessMessageLoop::NextDueMs() const {
     std::int64_t next = std::numeric_limits<std::int64_t>::max();
     for (const Posted& p : posted_) next = std::min(next, p.due_ms);
@@ -98,7 +127,18 @@ void HeadlessMessageLoop::WaitUntil(std::int64_t ms) {
         return;
     }
     const std::int64_t now = NowMs();
-    if (ms > now) std::this_thread::sleep_for(std::chrono::milliseconds(ms - now));
+    {
+        std::lock_guard lock(incoming_mutex_);
+        if (!incoming_.empty()) return;
+    }
+    pollfd fds[2] = {{wake_fd_.get(), POLLIN, 0}, {watched_fd_, POLLIN, 0}};
+    const int timeout = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(ms - now, 0),
+                                                                std::numeric_limits<int>::max()));
+    // A signal ends the sleep early (EINTR), which is what its handler wants.
+    if (::poll(fds, watched_fd_ >= 0 ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN) != 0) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] const ssize_t read = ::read(wake_fd_.get(), &count, sizeof count);
+    }
 }
 
 void HeadlessMessageLoop::RunFor(std::int32_t ms) {
@@ -113,6 +153,7 @@ bool HeadlessMessageLoop::RunUntil(const std::function<bool()>& done, std::int32
         const std::int64_t now = NowMs();
         if (now >= deadline) return false;
         WaitUntil(std::min(NextDueMs(), deadline));
+        if (done()) return true;
     }
 }
 

@@ -11,14 +11,20 @@
 //   always ends;
 // - a timer's tick never runs inside itself; ticks that fall due while the
 //   thread is busy are not queued up: one tick, then the next interval counts
-//   from then.
+//   from then;
+// - between messages the thread sleeps until the next one falls due, another
+//   thread posts or wakes it, or the watched descriptor becomes readable: it
+//   never wakes on a fixed step.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <vector>
+
+#include "platform/kernel/unique_fd.h"
 
 namespace tunebrix {
 
@@ -43,11 +49,22 @@ class HeadlessMessageLoop {
     // least `after_ms` from now.
     void Post(std::int32_t after_ms, std::function<void()> message);
 
+    // Thread-safe: posts a message from any thread; it runs at the loop's
+    // next pass, and a loop that sleeps wakes for it.
+    void PostFromAnyThread(std::function<void()> message);
+    // Thread-safe and safe in a signal handler: ends the loop's current sleep
+    // so that the caller of RunUntil looks at `done` again.
+    void Wake();
+    // Real clock only: the loop's sleep also ends when `fd` has input; -1
+    // watches nothing. The loop only wakes; the caller reads.
+    void WatchReadable(int fd) { watched_fd_ = fd; }
+
     // Runs the loop for `ms` of (real or manual) time.
     void RunFor(std::int32_t ms);
-    // Runs the loop until `done` answers true right after a message, or the
-    // time is up; answers whether `done` was reached. The message after which
-    // `done` turned true has run to its end; later messages of that pass wait.
+    // Runs the loop until `done` answers true right after a message or a
+    // wake-up, or the time is up; answers whether `done` was reached. The
+    // message after which `done` turned true has run to its end; later
+    // messages of that pass wait.
     bool RunUntil(const std::function<bool()>& done, std::int32_t timeout_ms);
 
     // Manual clock only: moves time on (no message runs until the loop does).
@@ -83,6 +100,11 @@ class HeadlessMessageLoop {
     TimerId next_timer_ = 1;
     std::vector<Posted> posted_;
     std::uint64_t next_sequence_ = 0;
+
+    kernel::UniqueFd wake_fd_;  // an eventfd: written to wake the sleeping loop
+    int watched_fd_ = -1;
+    std::mutex incoming_mutex_;
+    std::vector<std::function<void()>> incoming_;  // posted by other threads
 };
 
 }  // namespace tunebrix

@@ -26,11 +26,15 @@ constexpr std::int32_t kVolumeMaximum = 0xFFFF;
 constexpr std::int32_t kPeakMaximum = 32767;
 constexpr std::uint32_t kFullVolumeWord = 0xFFFFFFFF;
 
-// The meter stream delivers one peak per 1/25 s. A reading older than a few
-// of those means the monitor went quiet (a suspended sink): it reads 0.
-constexpr std::uint32_t kMeterRate = 25;
+// The meter stream runs only while someone reads the level: it opens on the
+// first reading and closes once nobody has read for a while. It delivers one
+// peak per 1/10 s, so that the sink it listens to need not render finer than
+// that; a reading older than a few of those means the monitor went quiet (a
+// suspended sink): it reads 0.
+constexpr std::uint32_t kMeterRate = 10;
 constexpr std::chrono::milliseconds kMeterStale{400};
 constexpr std::chrono::milliseconds kFirstPeakWait{400};
+constexpr std::chrono::milliseconds kMeterIdle{2000};
 
 // 16-bit device levels onto PulseAudio volumes and back; the round trip of a
 // level is exact.
@@ -148,13 +152,14 @@ class PulseMixer final : public MixerBackend {
         : connection_(std::move(server), [this](pa_context* context) { watch_streams(context); }) {}
 
     ~PulseMixer() override {
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         stop_meter();
+        if (idle_check_ != nullptr) connection_.api()->time_free(idle_check_);
     }
 
     std::optional<std::uint32_t> wave_volume() override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         if (!context || !default_sink(context)) return std::nullopt;
         if (process_volume_) return process_volume_;
@@ -167,7 +172,7 @@ class PulseMixer final : public MixerBackend {
 
     bool set_wave_volume(std::uint32_t word) override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         if (!context || !default_sink(context)) return false;
         // Kept before the streams are listed: a stream that appears from
@@ -184,23 +189,14 @@ class PulseMixer final : public MixerBackend {
 
     bool has_mixer() override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
-        std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
-        if (!sink) return false;
-        // The meter starts with the mixer's first use: a sink that has been
-        // idle may render far ahead, and the meter's low latency takes hold
-        // only after that, long before anything plays.
-        if (!meter_running()) {
-            stop_meter();
-            start_meter(context, sink->monitor);
-        }
-        return true;
+        return context && default_sink(context);
     }
 
     std::vector<MixerLineInfo> mixer_lines() override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
         if (!sink) return {};
@@ -232,7 +228,7 @@ class PulseMixer final : public MixerBackend {
 
     std::optional<std::int32_t> control_value(std::uint32_t control_id) override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
         if (!sink) return std::nullopt;
@@ -245,7 +241,7 @@ class PulseMixer final : public MixerBackend {
 
     bool set_control_value(std::uint32_t control_id, std::int32_t value) override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
         if (!sink || control_id != kSpeakerVolumeControl) return false;
@@ -264,7 +260,7 @@ class PulseMixer final : public MixerBackend {
 
     std::vector<AuxDeviceInfo> aux_devices() override {
         std::lock_guard calls(calls_);
-        PulseConnection::Lock lock(connection_);
+        const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         if (!context) return {};
         std::string default_name = default_sink_name(context);
@@ -349,11 +345,15 @@ class PulseMixer final : public MixerBackend {
         if (set) pa_operation_unref(set);
     }
 
-    bool meter_running() const { return meter_ && PA_STREAM_IS_GOOD(pa_stream_get_state(meter_)); }
+    bool meter_running() const {
+        return meter_ && PA_STREAM_IS_GOOD(pa_stream_get_state(meter_.get()));
+    }
 
     std::optional<std::int32_t> peak_reading(pa_context* context, const SinkState& sink) {
+        last_read_ = std::chrono::steady_clock::now();
         if (meter_ && (!meter_running() || meter_source_ != sink.monitor)) stop_meter();
         if (!meter_) {
+            watch_idle();
             if (!start_meter(context, sink.monitor)) return std::nullopt;
             connection_.wait_for([this] { return peak_at_ || !meter_running(); }, kFirstPeakWait);
         }
@@ -364,14 +364,14 @@ class PulseMixer final : public MixerBackend {
 
     bool start_meter(pa_context* context, const std::string& source) {
         pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
-        meter_ = pa_stream_new(context, "Peak meter", &format, nullptr);
+        meter_.reset(pa_stream_new(context, "Peak meter", &format, nullptr));
         if (!meter_) return false;
         pa_stream_set_state_callback(
-            meter_,
+            meter_.get(),
             [](pa_stream*, void* self) { static_cast<PulseMixer*>(self)->connection_.signal(); },
             this);
         pa_stream_set_read_callback(
-            meter_,
+            meter_.get(),
             [](pa_stream* stream, std::size_t, void* self) {
                 static_cast<PulseMixer*>(self)->take_peaks(stream);
             },
@@ -383,7 +383,7 @@ class PulseMixer final : public MixerBackend {
                                                     PA_STREAM_ADJUST_LATENCY |
                                                     PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
         peak_at_.reset();
-        if (pa_stream_connect_record(meter_, source.c_str(), &attributes, flags) < 0) {
+        if (pa_stream_connect_record(meter_.get(), source.c_str(), &attributes, flags) < 0) {
             stop_meter();
             return false;
         }
@@ -392,14 +392,43 @@ class PulseMixer final : public MixerBackend {
     }
 
     void stop_meter() {
-        if (!meter_) return;
-        pa_stream_set_state_callback(meter_, nullptr, nullptr);
-        pa_stream_set_read_callback(meter_, nullptr, nullptr);
-        pa_stream_disconnect(meter_);
-        pa_stream_unref(meter_);
-        meter_ = nullptr;
+        meter_.reset();
         meter_source_.clear();
         peak_at_.reset();
+    }
+
+    // Closes the meter once nobody has read it for kMeterIdle: a check on
+    // the loop's thread, put off again while readings come.
+    void watch_idle() { arm_idle_check(std::chrono::steady_clock::now() + kMeterIdle); }
+
+    void arm_idle_check(std::chrono::steady_clock::time_point at) {
+        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
+            at - std::chrono::steady_clock::now());
+        timeval when{};
+        pa_gettimeofday(&when);
+        pa_timeval_add(&when, static_cast<pa_usec_t>(std::max<std::int64_t>(wait.count(), 0)));
+        pa_mainloop_api* api = connection_.api();
+        if (idle_check_ != nullptr) {
+            api->time_restart(idle_check_, &when);
+            return;
+        }
+        idle_check_ = api->time_new(
+            api, &when,
+            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
+                static_cast<PulseMixer*>(self)->check_idle();
+            },
+            this);
+    }
+
+    // On the loop's thread, lock held.
+    void check_idle() {
+        const auto quiet_until = last_read_ + kMeterIdle;
+        if (meter_ && std::chrono::steady_clock::now() < quiet_until) {
+            arm_idle_check(quiet_until);
+            return;
+        }
+        stop_meter();
+        connection_.api()->time_restart(idle_check_, nullptr);  // off until the next start
     }
 
     // On the loop's thread, lock held: keeps the latest peak.
@@ -423,7 +452,9 @@ class PulseMixer final : public MixerBackend {
     const std::string process_id_ = std::to_string(getpid());
     // Written with the loop's lock held, on either thread.
     std::optional<std::uint32_t> process_volume_;
-    pa_stream* meter_ = nullptr;
+    PulseStream meter_;
+    std::chrono::steady_clock::time_point last_read_;
+    pa_time_event* idle_check_ = nullptr;
     std::string meter_source_;
     float peak_ = 0.0f;
     std::optional<std::chrono::steady_clock::time_point> peak_at_;

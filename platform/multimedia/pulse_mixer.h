@@ -10,8 +10,10 @@
 //   volume control (0..65535 onto the sink's volume; larger values clamp),
 //   and its wave-output source line, the sink's monitor, a peak meter
 //   (0..32767) fed by PulseAudio's peak detection. The meter's stream runs
-//   from the mixer's first use on (25 peaks a second, without keeping the
-//   sink awake); a reading older than a few peaks is 0.
+//   only while the meter is read: opened by the first reading (which waits
+//   a little for a first peak), closed two seconds after the last; 10 peaks
+//   a second, without keeping the sink awake. A reading older than a few
+//   peaks is 0.
 // - One auxiliary device per sink, named after it, the default sink as
 //   "Master Volume", with the sink's volume.
 //

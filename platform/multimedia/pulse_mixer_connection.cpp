@@ -19,67 +19,56 @@ bool context_settled(pa_context* context) {
 
 PulseConnection::PulseConnection(std::string server, std::function<void(pa_context*)> on_ready)
     : server_(std::move(server)), on_ready_(std::move(on_ready)) {
-    loop_ = pa_threaded_mainloop_new();
-    if (!loop_ || pa_threaded_mainloop_start(loop_) < 0) {
-        if (loop_) pa_threaded_mainloop_free(loop_);
+    loop_.reset(pa_threaded_mainloop_new());
+    if (!loop_ || pa_threaded_mainloop_start(loop_.get()) < 0) {
         throw std::runtime_error("cannot start the PulseAudio main loop");
     }
 }
 
 PulseConnection::~PulseConnection() {
     {
-        Lock lock(*this);
-        drop_context();
+        PulseLock lock(loop_.get());
+        context_.reset();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
-}
-
-void PulseConnection::drop_context() {
-    if (!context_) return;
-    pa_context_set_state_callback(context_, nullptr, nullptr);
-    pa_context_set_subscribe_callback(context_, nullptr, nullptr);
-    pa_context_disconnect(context_);
-    pa_context_unref(context_);
-    context_ = nullptr;
+    loop_.reset();
 }
 
 pa_context* PulseConnection::context() {
     if (context_) {
-        if (pa_context_get_state(context_) == PA_CONTEXT_READY) return context_;
-        drop_context();  // the server went away; start afresh
+        if (pa_context_get_state(context_.get()) == PA_CONTEXT_READY) return context_.get();
+        context_.reset();  // the server went away; start afresh
     }
     auto now = std::chrono::steady_clock::now();
     if (failed_at_ && now - *failed_at_ < kRetryAfter) return nullptr;
 
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_APPLICATION_NAME, "Tunebrix mixer");
-    context_ =
-        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), nullptr, properties);
+    context_.reset(pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_.get()), nullptr,
+                                                properties));
     pa_proplist_free(properties);
     if (!context_) {
         failed_at_ = now;
         return nullptr;
     }
     pa_context_set_state_callback(
-        context_, [](pa_context*, void* self) { static_cast<PulseConnection*>(self)->signal(); },
-        this);
-    bool started = pa_context_connect(context_, server_.empty() ? nullptr : server_.c_str(),
+        context_.get(),
+        [](pa_context*, void* self) { static_cast<PulseConnection*>(self)->signal(); }, this);
+    bool started = pa_context_connect(context_.get(), server_.empty() ? nullptr : server_.c_str(),
                                       PA_CONTEXT_NOAUTOSPAWN, nullptr) >= 0;
-    if (started) wait_for([this] { return context_settled(context_); }, kConnectTimeout);
-    if (!started || pa_context_get_state(context_) != PA_CONTEXT_READY) {
-        drop_context();
+    if (started) wait_for([this] { return context_settled(context_.get()); }, kConnectTimeout);
+    if (!started || pa_context_get_state(context_.get()) != PA_CONTEXT_READY) {
+        context_.reset();
         failed_at_ = std::chrono::steady_clock::now();
         return nullptr;
     }
     failed_at_.reset();
-    if (on_ready_) on_ready_(context_);
-    return context_;
+    if (on_ready_) on_ready_(context_.get());
+    return context_.get();
 }
 
 bool PulseConnection::wait_for(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     if (done()) return true;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_.get());
     Deadline deadline{this};
     timeval when{};
     pa_gettimeofday(&when);
@@ -92,25 +81,21 @@ bool PulseConnection::wait_for(const std::function<bool()>& done, std::chrono::m
             d->connection->signal();
         },
         &deadline);
-    while (!done() && !deadline.passed) pa_threaded_mainloop_wait(loop_);
+    while (!done() && !deadline.passed) pa_threaded_mainloop_wait(loop_.get());
     api->time_free(timer);
     return done();
 }
 
-bool PulseConnection::complete(pa_operation* operation) {
+bool PulseConnection::complete(pa_operation* request) {
+    // Released on every path; one still running is cancelled so that its
+    // callback, which writes into the caller's frame, never runs.
+    const PulseOperation operation(request);
     if (!operation) return false;
+    pa_operation* op = operation.get();
     pa_operation_set_state_callback(
-        operation, [](pa_operation*, void* self) { static_cast<PulseConnection*>(self)->signal(); },
-        this);
-    wait_for([operation] { return pa_operation_get_state(operation) != PA_OPERATION_RUNNING; },
-             kRequestTimeout);
-    // A request still running is cancelled so that its callback, which
-    // writes into the caller's frame, never runs.
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
-    bool done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
-    pa_operation_set_state_callback(operation, nullptr, nullptr);
-    pa_operation_unref(operation);
-    return done;
+        op, [](pa_operation*, void* self) { static_cast<PulseConnection*>(self)->signal(); }, this);
+    wait_for([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; }, kRequestTimeout);
+    return pa_operation_get_state(op) == PA_OPERATION_DONE;
 }
 
 }  // namespace tunebrix::multimedia

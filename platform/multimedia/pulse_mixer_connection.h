@@ -1,7 +1,7 @@
 // A libpulse connection on its own threaded main loop, with synchronous
 // requests under time limits, for the PulseAudio mixer.
 //
-// Every use of libpulse objects happens with the loop's lock held (Lock);
+// Every use of libpulse objects happens with the loop's lock held (lock());
 // libpulse runs its callbacks on the loop's thread with that lock held too.
 // A missing server is noticed within the connection time-out; after a failed
 // attempt the connection is not tried again for a few seconds, so a caller
@@ -14,6 +14,8 @@
 #include <functional>
 #include <optional>
 #include <string>
+
+#include "platform/multimedia/pulse_handles.h"
 
 namespace tunebrix::multimedia {
 
@@ -30,18 +32,9 @@ class PulseConnection {
     PulseConnection(const PulseConnection&) = delete;
     PulseConnection& operator=(const PulseConnection&) = delete;
 
-    class Lock {
-      public:
-        explicit Lock(PulseConnection& connection) : loop_(connection.loop_) {
-            pa_threaded_mainloop_lock(loop_);
-        }
-        ~Lock() { pa_threaded_mainloop_unlock(loop_); }
-        Lock(const Lock&) = delete;
-        Lock& operator=(const Lock&) = delete;
-
-      private:
-        pa_threaded_mainloop* loop_;
-    };
+    // The loop's lock, held for the scope of what it returns.
+    PulseLock lock() { return PulseLock(loop_.get()); }
+    pa_mainloop_api* api() { return pa_threaded_mainloop_get_api(loop_.get()); }
 
     // The ready context, connecting first when needed; nullptr without a
     // server. Lock held.
@@ -52,15 +45,13 @@ class PulseConnection {
     // takes too long; true when it ran to its end. Lock held.
     bool complete(pa_operation* operation);
     // Wakes the threads waiting in wait_for; for callbacks.
-    void signal() { pa_threaded_mainloop_signal(loop_, 0); }
+    void signal() { pa_threaded_mainloop_signal(loop_.get(), 0); }
 
   private:
-    void drop_context();
-
     std::string server_;
     std::function<void(pa_context*)> on_ready_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
+    PulseMainLoop loop_;
+    PulseContext context_;
     std::optional<std::chrono::steady_clock::time_point> failed_at_;
 };
 

@@ -1,34 +1,30 @@
 // PlaybackStream over PulseAudio's asynchronous API with a threaded main loop.
 // Every pa_* call runs under the main loop's lock; the loop's own thread only
 // signals waiters from the callbacks.
+//
+// Cheap to run: the server holds two seconds, asks for more half a second at
+// a time, and gets it in one write, so the play thread and the server wake
+// about twice a second while a file plays. Nothing is pushed on a timer: the
+// timing is asked for when the position is read.
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
+#include <vector>
 
 #include "platform/multimedia/playback_stream.h"
+#include "platform/multimedia/pulse_handles.h"
 
 namespace tunebrix::multimedia {
 namespace {
 
-class MainLoopLock {
-  public:
-    explicit MainLoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
-        pa_threaded_mainloop_lock(loop_);
-    }
-    ~MainLoopLock() { pa_threaded_mainloop_unlock(loop_); }
-    MainLoopLock(const MainLoopLock&) = delete;
-    MainLoopLock& operator=(const MainLoopLock&) = delete;
-
-  private:
-    pa_threaded_mainloop* loop_;
-};
-
-// Drops our reference to an operation we do not follow.
-void forget(pa_operation* operation) {
-    if (operation != nullptr) pa_operation_unref(operation);
-}
+// What the server buffers, and how much room it has before it asks for more;
+// the sink may render up to tlength - 2 * minreq ahead, which pausing and
+// flushing take back (a rewind).
+constexpr pa_usec_t kServerBufferUsec = 2'000'000;
+constexpr pa_usec_t kRequestUsec = 500'000;
 
 class PulsePlaybackStream final : public PlaybackStream {
   public:
@@ -42,8 +38,6 @@ class PulsePlaybackStream final : public PlaybackStream {
     void discard() override;
     void set_paused(bool paused) override;
     std::uint64_t frames_heard() override;
-    // Frames written but not heard yet; called with the lock held.
-    std::uint64_t frames_queued();
     void interrupt() override;
 
   private:
@@ -56,7 +50,7 @@ class PulsePlaybackStream final : public PlaybackStream {
     static void on_writable(pa_stream*, std::size_t, void* self) {
         static_cast<PulsePlaybackStream*>(self)->wake();
     }
-    static void on_drained(pa_stream*, int, void* self) {
+    static void on_done(pa_stream*, int, void* self) {
         static_cast<PulsePlaybackStream*>(self)->wake();
     }
     static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
@@ -65,174 +59,195 @@ class PulsePlaybackStream final : public PlaybackStream {
         stream->wake();
     }
 
-    void wake() { pa_threaded_mainloop_signal(loop_, 0); }
+    // The calls below are made with the lock held.
+    void wake() { pa_threaded_mainloop_signal(loop_.get(), 0); }
     bool stream_ready() const {
-        return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY;
+        return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
     }
-    // Consumes a pending interrupt; called with the lock held.
+    // Consumes a pending interrupt.
     bool take_interrupt() { return std::exchange(interrupted_, false); }
+    // Waits until `operation` has ended or the stream has failed.
+    void await(PulseOperation operation);
+    // Hands what is staged to the server in one write.
+    bool send_staged();
+    // Frames written but not heard yet, from fresh timing information.
+    std::uint64_t frames_queued();
 
     PcmFormat format_;
-    pa_threaded_mainloop* loop_ = nullptr;
-    pa_context* context_ = nullptr;
-    pa_stream* stream_ = nullptr;
+    PulseMainLoop loop_;
+    PulseContext context_;
+    PulseStream stream_;
     // The fields below are guarded by the main loop's lock.
+    std::size_t request_bytes_ = 0;  // the server asks for at least this much at a time
+    std::vector<std::byte> staged_;  // taken from the writer, not yet sent
     bool timed_out_ = false;
     bool interrupted_ = false;
     std::uint64_t frames_written_ = 0;
 };
 
 PulsePlaybackStream::~PulsePlaybackStream() {
-    if (loop_ == nullptr) return;
+    if (!loop_) return;
     {
-        MainLoopLock lock(loop_);
-        if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-        }
-        if (context_ != nullptr) {
-            pa_context_set_state_callback(context_, nullptr, nullptr);
-            pa_context_disconnect(context_);
-            pa_context_unref(context_);
-        }
+        PulseLock lock(loop_.get());
+        stream_.reset();
+        context_.reset();
     }
-    pa_threaded_mainloop_stop(loop_);
-    pa_threaded_mainloop_free(loop_);
+    loop_.reset();
 }
 
 bool PulsePlaybackStream::connect(const std::string& name, std::chrono::milliseconds timeout) {
-    loop_ = pa_threaded_mainloop_new();
-    if (loop_ == nullptr) return false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_);
-    context_ = pa_context_new(api, name.c_str());
-    if (context_ == nullptr) return false;
-    pa_context_set_state_callback(context_, &on_state, this);
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) return false;
-    if (pa_threaded_mainloop_start(loop_) < 0) return false;
-
-    MainLoopLock lock(loop_);
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
-    pa_time_event* deadline = pa_context_rttime_new(
-        context_, pa_rtclock_now() + static_cast<pa_usec_t>(micros), &on_timeout, this);
-    const auto give_up = [&] {
-        if (deadline != nullptr) api->time_free(deadline);
+    loop_.reset(pa_threaded_mainloop_new());
+    if (!loop_) return false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_.get());
+    context_.reset(pa_context_new(api, name.c_str()));
+    if (!context_) return false;
+    pa_context_set_state_callback(context_.get(), &on_state, this);
+    if (pa_context_connect(context_.get(), nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
         return false;
-    };
+    }
+    if (pa_threaded_mainloop_start(loop_.get()) < 0) return false;
+
+    PulseLock lock(loop_.get());
+    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
+    std::unique_ptr<pa_time_event, std::function<void(pa_time_event*)>> deadline(
+        pa_context_rttime_new(context_.get(), pa_rtclock_now() + static_cast<pa_usec_t>(micros),
+                              &on_timeout, this),
+        [api](pa_time_event* event) { api->time_free(event); });
 
     for (;;) {
-        const pa_context_state_t state = pa_context_get_state(context_);
+        const pa_context_state_t state = pa_context_get_state(context_.get());
         if (state == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(state) || timed_out_) return give_up();
-        pa_threaded_mainloop_wait(loop_);
+        if (!PA_CONTEXT_IS_GOOD(state) || timed_out_) return false;
+        pa_threaded_mainloop_wait(loop_.get());
     }
 
     const pa_sample_spec sample_format{PA_SAMPLE_S16LE, format_.rate,
                                        static_cast<std::uint8_t>(format_.channels)};
-    if (!pa_sample_spec_valid(&sample_format)) return give_up();
-    stream_ = pa_stream_new(context_, name.c_str(), &sample_format, nullptr);
-    if (stream_ == nullptr) return give_up();
-    pa_stream_set_state_callback(stream_, &on_stream, this);
-    pa_stream_set_write_callback(stream_, &on_writable, this);
-    // A short target buffer keeps seeks and the end of playback close to what
-    // is heard; the position is corrected for the latency anyway.
+    if (!pa_sample_spec_valid(&sample_format)) return false;
+    stream_.reset(pa_stream_new(context_.get(), name.c_str(), &sample_format, nullptr));
+    if (!stream_) return false;
+    pa_stream_set_state_callback(stream_.get(), &on_stream, this);
+    pa_stream_set_write_callback(stream_.get(), &on_writable, this);
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
-    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(200'000, &sample_format));
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kServerBufferUsec, &sample_format));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sample_format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
-    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
-        return give_up();
+    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                   nullptr) < 0) {
+        return false;
     }
     for (;;) {
-        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        const pa_stream_state_t state = pa_stream_get_state(stream_.get());
         if (state == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(state) || timed_out_) return give_up();
-        pa_threaded_mainloop_wait(loop_);
+        if (!PA_STREAM_IS_GOOD(state) || timed_out_) return false;
+        pa_threaded_mainloop_wait(loop_.get());
     }
-    if (deadline != nullptr) api->time_free(deadline);
+    const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_.get());
+    request_bytes_ = granted != nullptr ? granted->minreq : attr.minreq;
+    request_bytes_ = std::max<std::size_t>(request_bytes_ - request_bytes_ % format_.frame_bytes(),
+                                           format_.frame_bytes());
     return true;
 }
 
 std::optional<std::size_t> PulsePlaybackStream::write(std::span<const std::byte> pcm) {
-    MainLoopLock lock(loop_);
+    PulseLock lock(loop_.get());
     std::size_t taken = 0;
     while (taken < pcm.size()) {
         if (!stream_ready()) return std::nullopt;
         if (take_interrupt()) break;
-        const std::size_t writable = pa_stream_writable_size(stream_);
-        if (writable == static_cast<std::size_t>(-1)) return std::nullopt;
-        // Whole frames only, so that a partial write never splits a frame.
-        std::size_t chunk = std::min(writable, pcm.size() - taken);
-        chunk -= chunk % format_.frame_bytes();
-        if (chunk == 0) {
-            pa_threaded_mainloop_wait(loop_);
+        std::size_t wanted = pa_stream_writable_size(stream_.get());
+        if (wanted == static_cast<std::size_t>(-1)) return std::nullopt;
+        // Whole frames only, so that a write never splits a frame.
+        wanted -= wanted % format_.frame_bytes();
+        // Until the server asks for a good share, the thread sleeps.
+        if (wanted < request_bytes_) {
+            pa_threaded_mainloop_wait(loop_.get());
             continue;
         }
-        if (pa_stream_write(stream_, pcm.data() + taken, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            return std::nullopt;
+        if (staged_.size() < wanted) {
+            std::size_t chunk = std::min(wanted - staged_.size(), pcm.size() - taken);
+            chunk -= chunk % format_.frame_bytes();
+            if (chunk == 0) break;  // less than a frame: not ours to split
+            staged_.insert(staged_.end(), pcm.begin() + static_cast<std::ptrdiff_t>(taken),
+                           pcm.begin() + static_cast<std::ptrdiff_t>(taken + chunk));
+            taken += chunk;
         }
-        taken += chunk;
-        frames_written_ += chunk / format_.frame_bytes();
+        if (staged_.size() >= wanted && !send_staged()) return std::nullopt;
     }
     return taken;
 }
 
+bool PulsePlaybackStream::send_staged() {
+    if (staged_.empty()) return true;
+    if (pa_stream_write(stream_.get(), staged_.data(), staged_.size(), nullptr, 0,
+                        PA_SEEK_RELATIVE) < 0) {
+        return false;
+    }
+    frames_written_ += staged_.size() / format_.frame_bytes();
+    staged_.clear();
+    return true;
+}
+
+void PulsePlaybackStream::await(PulseOperation operation) {
+    while (operation && stream_ready() &&
+           pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
+        pa_threaded_mainloop_wait(loop_.get());
+    }
+}
+
 DrainResult PulsePlaybackStream::drain() {
-    MainLoopLock lock(loop_);
+    PulseLock lock(loop_.get());
     if (!stream_ready()) return DrainResult::failed;
     if (take_interrupt()) return DrainResult::interrupted;
-    pa_operation* operation = pa_stream_drain(stream_, &on_drained, this);
-    if (operation == nullptr) return DrainResult::failed;
-    DrainResult result = DrainResult::failed;
+    if (!send_staged()) return DrainResult::failed;
+    PulseOperation operation(pa_stream_drain(stream_.get(), &on_done, this));
+    if (!operation) return DrainResult::failed;
     for (;;) {
-        if (!stream_ready()) break;
-        if (pa_operation_get_state(operation) != PA_OPERATION_RUNNING) {
-            result = DrainResult::drained;
-            break;
+        if (!stream_ready()) return DrainResult::failed;
+        if (pa_operation_get_state(operation.get()) != PA_OPERATION_RUNNING) {
+            return DrainResult::drained;
         }
-        if (take_interrupt()) {
-            result = DrainResult::interrupted;
-            break;
-        }
-        pa_threaded_mainloop_wait(loop_);
+        if (take_interrupt()) return DrainResult::interrupted;
+        pa_threaded_mainloop_wait(loop_.get());
     }
-    if (pa_operation_get_state(operation) == PA_OPERATION_RUNNING) pa_operation_cancel(operation);
-    pa_operation_unref(operation);
-    return result;
 }
 
 void PulsePlaybackStream::discard() {
-    MainLoopLock lock(loop_);
-    if (stream_ready()) forget(pa_stream_flush(stream_, nullptr, nullptr));
+    PulseLock lock(loop_.get());
+    staged_.clear();
     frames_written_ = 0;
+    if (!stream_ready()) return;
+    // Waited for, so that a position read next does not count what went.
+    await(PulseOperation(pa_stream_flush(stream_.get(), &on_done, this)));
 }
 
 void PulsePlaybackStream::set_paused(bool paused) {
-    MainLoopLock lock(loop_);
-    if (stream_ready()) forget(pa_stream_cork(stream_, paused ? 1 : 0, nullptr, nullptr));
+    PulseLock lock(loop_.get());
+    // Queued audio stays queued; the server takes back what the sink has
+    // rendered ahead, so that the pause is heard at once.
+    if (stream_ready()) forget(pa_stream_cork(stream_.get(), paused ? 1 : 0, nullptr, nullptr));
     interrupted_ = true;
     wake();
 }
 
 std::uint64_t PulsePlaybackStream::frames_heard() {
-    MainLoopLock lock(loop_);
+    PulseLock lock(loop_.get());
+    if (!stream_ready() || frames_written_ == 0) return 0;
+    await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
     if (!stream_ready()) return 0;
     const std::uint64_t queued = frames_queued();
     return frames_written_ > queued ? frames_written_ - queued : 0;
 }
 
 std::uint64_t PulsePlaybackStream::frames_queued() {
-    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
     // A stream the server has not started taking (its buffer still filling,
     // or the sink still playing out what it rendered ahead) is not running
-    // yet, and the interpolated latency says nothing of it: what lies between
-    // us and the ear is then all that is in the server.
-    if (timing != nullptr && timing->playing == 0 && pa_stream_is_corked(stream_) == 0 &&
+    // yet, and the latency says nothing of it: what lies between us and the
+    // ear is then all that is in the server.
+    if (timing != nullptr && timing->playing == 0 && pa_stream_is_corked(stream_.get()) == 0 &&
         timing->write_index_corrupt == 0 && timing->read_index_corrupt == 0) {
         const std::int64_t in_buffer =
             std::max<std::int64_t>(timing->write_index - timing->read_index, 0);
@@ -243,13 +258,13 @@ std::uint64_t PulsePlaybackStream::frames_queued() {
     int negative = 0;
     // Without timing information yet (just after the start or a discard),
     // nothing counts as heard.
-    if (pa_stream_get_latency(stream_, &latency, &negative) < 0) return frames_written_;
+    if (pa_stream_get_latency(stream_.get(), &latency, &negative) < 0) return frames_written_;
     if (negative != 0) latency = 0;
     return latency * format_.rate / 1'000'000;
 }
 
 void PulsePlaybackStream::interrupt() {
-    MainLoopLock lock(loop_);
+    PulseLock lock(loop_.get());
     interrupted_ = true;
     wake();
 }

@@ -1,8 +1,12 @@
 #include "platform/container/headless_message_loop.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace tunebrix {
@@ -154,6 +158,52 @@ TEST(MessageLoopRealClock, RunForTakesAboutThatLong) {
     // At most one tick per interval; a busy machine may miss some.
     EXPECT_GE(ticks, 1);
     EXPECT_LE(ticks, 5);
+}
+
+// A loop asleep with nothing due wakes for what another thread posts, for a
+// wake-up and for input on the watched descriptor, long before its time-out.
+TEST(MessageLoopRealClock, ASleepingLoopWakesForAnotherThreadsMessage) {
+    HeadlessMessageLoop loop;
+    bool ran = false;
+    std::thread poster([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        loop.PostFromAnyThread([&] { ran = true; });
+    });
+    const auto start = loop.NowMs();
+    EXPECT_TRUE(loop.RunUntil([&] { return ran; }, 60'000));
+    poster.join();
+    EXPECT_LT(loop.NowMs() - start, 10'000);
+}
+
+TEST(MessageLoopRealClock, WakeAndWatchedInputEndTheSleep) {
+    HeadlessMessageLoop loop;
+    std::atomic<bool> woken = false;
+    std::thread waker([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        woken = true;
+        loop.Wake();
+    });
+    const auto start = loop.NowMs();
+    EXPECT_TRUE(loop.RunUntil([&] { return woken.load(); }, 60'000));
+    waker.join();
+    EXPECT_LT(loop.NowMs() - start, 10'000);
+
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    loop.WatchReadable(pipe_fds[0]);
+    std::atomic<bool> written = false;
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        written = true;
+        ASSERT_EQ(::write(pipe_fds[1], "k", 1), 1);
+    });
+    const auto again = loop.NowMs();
+    EXPECT_TRUE(loop.RunUntil([&] { return written.load(); }, 60'000));
+    writer.join();
+    EXPECT_LT(loop.NowMs() - again, 10'000);
+    loop.WatchReadable(-1);
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
 }
 
 }  // namespace
