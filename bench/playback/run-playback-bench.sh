@@ -5,11 +5,13 @@
 # switches (/usr/bin/time), the server's CPU time (/proc/PID/stat before and
 # after) and the wall time. Then the same with a host that reads MP3GetVolume
 # every 350 ms (`tunebrix script`), as the Qt player does, so that the peak
-# meter's cost counts.
-#   run-playback-bench.sh [--smoke] TUNEBRIX MEDIA_DIR [PAIRS]
-# MEDIA_DIR keeps the clip between runs. --smoke: a three-second clip, one
-# pair; checks the chain, its figures mean nothing.
-# Exits non-zero when a run fails; a missed goal is only reported.
+# meter's cost counts. Last, how promptly playback answers (PLAYBACK_LATENCY:
+# first sound, pause, stop, seek, position, end, the gap between two files).
+#   run-playback-bench.sh [--smoke] TUNEBRIX PLAYBACK_LATENCY MEDIA_DIR [PAIRS]
+# MEDIA_DIR keeps the clips between runs. --smoke: a three-second clip, one
+# pair, one round of latencies; checks the chain, its figures mean nothing.
+# Exits non-zero when a run fails or a latency passes its limit; a missed CPU
+# goal is only reported.
 set -euo pipefail
 
 smoke=false
@@ -18,10 +20,11 @@ if [[ ${1:-} == --smoke ]]; then
     shift
 fi
 tunebrix=$(realpath "${1:?tunebrix program}")
-media=${2:?media directory}
+latency=$(realpath "${2:?playback_latency program}")
+media=${3:?media directory}
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=30 pairs=${3:-7}
-$smoke && seconds=3 pairs=${3:-1}
+seconds=30 pairs=${4:-7} rounds=5
+$smoke && seconds=3 pairs=${4:-1} rounds=1
 
 for tool in sox lame mpg123 pactl pulseaudio /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "playback bench: $tool is missing" >&2; exit 1; }
@@ -35,6 +38,18 @@ if [[ ! -s $clip ]]; then
         sine mix 100-4000 tremolo 0.5 40 vol 0.5
     lame --quiet -V2 "$media/clip.wav" "$clip"
     rm -f "$media/clip.wav"
+fi
+# For the latencies: a tone, silence, a tone (4 s each); two one-second tones.
+tone() { sox -n -r 44100 -c 2 -b 16 "$1" synth "$2" sine 440 vol 0.5; }
+if [[ ! -s $media/b.mp3 ]]; then
+    tone "$media/t4.wav" 4
+    sox -n -r 44100 -c 2 -b 16 "$media/s4.wav" trim 0 4
+    sox "$media/t4.wav" "$media/s4.wav" "$media/t4.wav" "$media/marks.wav"
+    lame --quiet -b 128 "$media/marks.wav" "$media/marks.mp3"
+    tone "$media/t1.wav" 1
+    lame --quiet -b 128 "$media/t1.wav" "$media/a.mp3"
+    cp "$media/a.mp3" "$media/b.mp3"
+    rm -f "$media"/*.wav
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/playback-bench-XXXXXX")
@@ -52,13 +67,14 @@ export TUNEBRIX_SYSTEM_DIR=$work/system
 server_pid=$(cat "$server_dir/pid")
 ticks=$(getconf CLK_TCK)
 
-# The meter host: open, play, read the level every 350 ms until the end.
+# The meter host: open, play, read the level every 350 ms until a second
+# before the end, then wait for the end.
 meter_script=$work/meter.jsonl
 {
     echo '{"op":"create"}'
     printf '{"op":"call","name":"MP3Open","args":["%s"]}\n' "$(realpath "$clip")"
     echo '{"op":"call","name":"MP3Play"}'
-    for ((i = 0; i < seconds * 1000 / 350; i++)); do
+    for ((i = 0; i < (seconds - 1) * 1000 / 350; i++)); do
         echo '{"op":"get","name":"MP3GetVolume"}'
         echo '{"op":"pump","ms":350}'
     done
@@ -79,7 +95,7 @@ run_one() {
     before=$(server_ticks)
     /usr/bin/time -o "$work/time" -f '%U %S %w %e' ${cmd[$name]} >"$work/out" 2>"$work/err" ||
         { echo "playback bench: $name failed:" >&2; cat "$work/err" >&2; exit 1; }
-    if [[ $name == meter ]] && ! tail -1 "$work/out" | grep -q '"ok":true'; then
+    if [[ $name == meter ]] && ! grep -q '"event":"PlayFinished"' "$work/out"; then
         echo "playback bench: the meter host saw no PlayFinished" >&2
         exit 1
     fi
@@ -125,3 +141,5 @@ compare() {
 echo "clip: $seconds s VBR -V2; server: private PulseAudio, null sink (pid $server_pid)"
 compare play
 compare meter
+echo "latencies on the null sink's monitor (playback_latency, $rounds rounds):"
+"$latency" "$media" "$tunebrix" "$rounds"

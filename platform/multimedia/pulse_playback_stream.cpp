@@ -5,12 +5,14 @@
 // Cheap to run: the server holds two seconds, asks for more half a second at
 // a time, and gets it in one write, so the play thread and the server wake
 // about twice a second while a file plays. Nothing is pushed on a timer: the
-// timing is asked for when the position is read.
+// timing is asked for when the position is read, at most once a second while
+// the stream runs undisturbed, and interpolated by libpulse in between.
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,6 +27,8 @@ namespace {
 // flushing take back (a rewind).
 constexpr pa_usec_t kServerBufferUsec = 2'000'000;
 constexpr pa_usec_t kRequestUsec = 500'000;
+// How long a timing answer serves for interpolation.
+constexpr std::chrono::milliseconds kTimingLifetime{1000};
 
 class PulsePlaybackStream final : public PlaybackStream {
   public:
@@ -70,7 +74,10 @@ class PulsePlaybackStream final : public PlaybackStream {
     void await(PulseOperation operation);
     // Hands what is staged to the server in one write.
     bool send_staged();
-    // Frames written but not heard yet, from fresh timing information.
+    // Whether the last timing answer may be interpolated from: recent, and
+    // given while the stream ran.
+    bool timing_usable(std::chrono::steady_clock::time_point now);
+    // Frames written but not heard yet, from the timing information.
     std::uint64_t frames_queued();
 
     PcmFormat format_;
@@ -83,6 +90,8 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool timed_out_ = false;
     bool interrupted_ = false;
     std::uint64_t frames_written_ = 0;
+    // When the server last told the timing; none after a cork or a flush.
+    std::optional<std::chrono::steady_clock::time_point> timing_at_;
 };
 
 PulsePlaybackStream::~PulsePlaybackStream() {
@@ -134,8 +143,8 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sample_format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
-                                   nullptr) < 0) {
+    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING,
+                                   nullptr, nullptr) < 0) {
         return false;
     }
     for (;;) {
@@ -202,6 +211,7 @@ DrainResult PulsePlaybackStream::drain() {
     if (!stream_ready()) return DrainResult::failed;
     if (take_interrupt()) return DrainResult::interrupted;
     if (!send_staged()) return DrainResult::failed;
+    timing_at_.reset();  // the server stops at the end of what it has
     PulseOperation operation(pa_stream_drain(stream_.get(), &on_done, this));
     if (!operation) return DrainResult::failed;
     for (;;) {
@@ -218,6 +228,7 @@ void PulsePlaybackStream::discard() {
     PulseLock lock(loop_.get());
     staged_.clear();
     frames_written_ = 0;
+    timing_at_.reset();
     if (!stream_ready()) return;
     // Waited for, so that a position read next does not count what went.
     await(PulseOperation(pa_stream_flush(stream_.get(), &on_done, this)));
@@ -228,6 +239,7 @@ void PulsePlaybackStream::set_paused(bool paused) {
     // Queued audio stays queued; the server takes back what the sink has
     // rendered ahead, so that the pause is heard at once.
     if (stream_ready()) forget(pa_stream_cork(stream_.get(), paused ? 1 : 0, nullptr, nullptr));
+    timing_at_.reset();
     interrupted_ = true;
     wake();
 }
@@ -235,10 +247,21 @@ void PulsePlaybackStream::set_paused(bool paused) {
 std::uint64_t PulsePlaybackStream::frames_heard() {
     PulseLock lock(loop_.get());
     if (!stream_ready() || frames_written_ == 0) return 0;
-    await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
-    if (!stream_ready()) return 0;
+    const auto now = std::chrono::steady_clock::now();
+    if (!timing_usable(now)) {
+        await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
+        if (!stream_ready()) return 0;
+        timing_at_ = now;
+    }
     const std::uint64_t queued = frames_queued();
     return frames_written_ > queued ? frames_written_ - queued : 0;
+}
+
+bool PulsePlaybackStream::timing_usable(std::chrono::steady_clock::time_point now) {
+    if (!timing_at_ || now - *timing_at_ >= kTimingLifetime) return false;
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+    return timing != nullptr && timing->playing != 0 && timing->write_index_corrupt == 0 &&
+           timing->read_index_corrupt == 0;
 }
 
 std::uint64_t PulsePlaybackStream::frames_queued() {
