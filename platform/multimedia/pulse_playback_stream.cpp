@@ -6,7 +6,7 @@
 // a time, and gets it in one write, so the play thread and the server wake
 // about twice a second while a file plays. Nothing is pushed on a timer: the
 // timing is asked for when the position is read, at most once a second while
-// the stream runs undisturbed, and interpolated by libpulse in between.
+// the stream runs undisturbed, and carried forward by the clock in between.
 #include <pulse/pulseaudio.h>
 #include <pulse/rtclock.h>
 
@@ -27,7 +27,7 @@ namespace {
 // flushing take back (a rewind).
 constexpr pa_usec_t kServerBufferUsec = 2'000'000;
 constexpr pa_usec_t kRequestUsec = 500'000;
-// How long a timing answer serves for interpolation.
+// How long a timing answer is carried forward by the clock.
 constexpr std::chrono::milliseconds kTimingLifetime{1000};
 
 class PulsePlaybackStream final : public PlaybackStream {
@@ -74,10 +74,7 @@ class PulsePlaybackStream final : public PlaybackStream {
     void await(PulseOperation operation);
     // Hands what is staged to the server in one write.
     bool send_staged();
-    // Whether the last timing answer may be interpolated from: recent, and
-    // given while the stream ran.
-    bool timing_usable(std::chrono::steady_clock::time_point now);
-    // Frames written but not heard yet, from the timing information.
+    // Frames written but not heard yet, from the last timing answer.
     std::uint64_t frames_queued();
 
     PcmFormat format_;
@@ -90,8 +87,16 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool timed_out_ = false;
     bool interrupted_ = false;
     std::uint64_t frames_written_ = 0;
-    // When the server last told the timing; none after a cork or a flush.
-    std::optional<std::chrono::steady_clock::time_point> timing_at_;
+    // The server's last timing answer while the stream ran: when it came and
+    // the frames heard then; none after a cork or a flush.
+    struct Heard {
+        std::chrono::steady_clock::time_point at;
+        std::uint64_t frames;
+    };
+    std::optional<Heard> last_heard_;
+    // The most heard so far since the last discard: the answer never goes
+    // back.
+    std::uint64_t most_heard_ = 0;
 };
 
 PulsePlaybackStream::~PulsePlaybackStream() {
@@ -143,8 +148,8 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     attr.prebuf = static_cast<std::uint32_t>(-1);
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sample_format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_INTERPOLATE_TIMING,
-                                   nullptr, nullptr) < 0) {
+    if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
+                                   nullptr) < 0) {
         return false;
     }
     for (;;) {
@@ -211,7 +216,6 @@ DrainResult PulsePlaybackStream::drain() {
     if (!stream_ready()) return DrainResult::failed;
     if (take_interrupt()) return DrainResult::interrupted;
     if (!send_staged()) return DrainResult::failed;
-    timing_at_.reset();  // the server stops at the end of what it has
     PulseOperation operation(pa_stream_drain(stream_.get(), &on_done, this));
     if (!operation) return DrainResult::failed;
     for (;;) {
@@ -228,7 +232,8 @@ void PulsePlaybackStream::discard() {
     PulseLock lock(loop_.get());
     staged_.clear();
     frames_written_ = 0;
-    timing_at_.reset();
+    most_heard_ = 0;
+    last_heard_.reset();
     if (!stream_ready()) return;
     // Waited for, so that a position read next does not count what went.
     await(PulseOperation(pa_stream_flush(stream_.get(), &on_done, this)));
@@ -239,7 +244,7 @@ void PulsePlaybackStream::set_paused(bool paused) {
     // Queued audio stays queued; the server takes back what the sink has
     // rendered ahead, so that the pause is heard at once.
     if (stream_ready()) forget(pa_stream_cork(stream_.get(), paused ? 1 : 0, nullptr, nullptr));
-    timing_at_.reset();
+    last_heard_.reset();
     interrupted_ = true;
     wake();
 }
@@ -247,21 +252,43 @@ void PulsePlaybackStream::set_paused(bool paused) {
 std::uint64_t PulsePlaybackStream::frames_heard() {
     PulseLock lock(loop_.get());
     if (!stream_ready() || frames_written_ == 0) return 0;
-    const auto now = std::chrono::steady_clock::now();
-    if (!timing_usable(now)) {
+    // Carried forward from the last answer while the stream ran.
+    const auto carried = [&](std::chrono::steady_clock::time_point now) {
+        const auto elapsed =
+            std::chrono::duration_cast<std::chrono::microseconds>(now - last_heard_->at);
+        const std::uint64_t since =
+            static_cast<std::uint64_t>(elapsed.count()) * format_.rate / 1'000'000;
+        return std::min(last_heard_->frames + since, frames_written_);
+    };
+    auto now = std::chrono::steady_clock::now();
+    std::uint64_t heard = 0;
+    if (last_heard_ && now - last_heard_->at < kTimingLifetime) {
+        heard = carried(now);
+    } else {
         await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
         if (!stream_ready()) return 0;
-        timing_at_ = now;
+        now = std::chrono::steady_clock::now();
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+        const bool valid = timing != nullptr && timing->write_index_corrupt == 0 &&
+                           timing->read_index_corrupt == 0;
+        const bool corked = pa_stream_is_corked(stream_.get()) != 0;
+        if (valid && !corked && timing->playing == 0 && last_heard_) {
+            // It ran, and the server has taken all there is (the end of a
+            // drain): the sink plays out the rest at the clock's pace, while
+            // the server counts all the sink holds as still ahead of us.
+            heard = carried(now);
+        } else {
+            const std::uint64_t queued = frames_queued();
+            heard = frames_written_ > queued ? frames_written_ - queued : 0;
+            if (valid && !corked && timing->playing != 0) {
+                last_heard_ = Heard{now, heard};
+            } else {
+                last_heard_.reset();
+            }
+        }
     }
-    const std::uint64_t queued = frames_queued();
-    return frames_written_ > queued ? frames_written_ - queued : 0;
-}
-
-bool PulsePlaybackStream::timing_usable(std::chrono::steady_clock::time_point now) {
-    if (!timing_at_ || now - *timing_at_ >= kTimingLifetime) return false;
-    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
-    return timing != nullptr && timing->playing != 0 && timing->write_index_corrupt == 0 &&
-           timing->read_index_corrupt == 0;
+    most_heard_ = std::max(most_heard_, heard);
+    return most_heard_;
 }
 
 std::uint64_t PulsePlaybackStream::frames_queued() {
