@@ -47,18 +47,19 @@ std::unique_ptr<WavFileStream> WavFileStream::create(const std::string& host_pat
     if (host_path.empty()) return nullptr;
     // Non-blocking, so that a FIFO without a reader is refused at once rather
     // than hanging Play.
-    const int fd =
-        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    if (fd < 0) return nullptr;
+    kernel::UniqueFd file(
+        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (!file) return nullptr;
+    const int fd = file.get();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::unique_ptr<WavFileStream> stream(new WavFileStream(fd, format));
+    std::unique_ptr<WavFileStream> stream(new WavFileStream(std::move(file), format));
     stream->write_header();
     if (stream->failed_ || ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) return nullptr;
     return stream;
 }
 
-WavFileStream::WavFileStream(int fd, const multimedia::PcmFormat& format)
-    : fd_(fd), format_(format) {
+WavFileStream::WavFileStream(kernel::UniqueFd file, const multimedia::PcmFormat& format)
+    : file_(std::move(file)), fd_(file_.get()), format_(format) {
     buffer_.reserve(kBufferBytes);
 }
 
@@ -74,7 +75,6 @@ WavFileStream::~WavFileStream() {
         }
     }
     write_header();
-    ::close(fd_);
 }
 
 void WavFileStream::write_header() {

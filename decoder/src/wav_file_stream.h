@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/unique_fd.h"
 #include "platform/multimedia/playback_stream.h"
 
 namespace tunebrix::engine {
@@ -29,13 +30,14 @@ class WavFileStream final : public multimedia::PlaybackStream {
     void interrupt() override {}
 
   private:
-    WavFileStream(int fd, const multimedia::PcmFormat& format);
+    WavFileStream(kernel::UniqueFd file, const multimedia::PcmFormat& format);
     // Appends to the data on disk, counting what reached it.
     bool write_data(std::span<const std::byte> pcm);
     bool flush_buffer();
     void write_header();
 
-    int fd_;
+    kernel::UniqueFd file_;
+    const int fd_;  // file_'s
     multimedia::PcmFormat format_;
     std::vector<std::byte> buffer_;
     std::uint64_t data_bytes_ = 0;  // of samples in the file, not in the buffer

@@ -12,6 +12,7 @@
 #include "platform/kernel/dos_attributes.h"
 #include "platform/kernel/file_system.h"
 #include "platform/kernel/host_path.h"
+#include "platform/kernel/unique_fd.h"
 
 namespace tunebrix::kernel {
 
@@ -34,10 +35,8 @@ off_t to_off_t(std::uint64_t offset) {
 
 class PosixFile final : public OpenFile {
   public:
-    PosixFile(int fd, std::string host_path) : fd_(fd), host_path_(std::move(host_path)) {}
-    ~PosixFile() override { ::close(fd_); }
-    PosixFile(const PosixFile&) = delete;
-    PosixFile& operator=(const PosixFile&) = delete;
+    PosixFile(UniqueFd fd, std::string host_path)
+        : file_(std::move(fd)), fd_(file_.get()), host_path_(std::move(host_path)) {}
 
     std::uint64_t length() override {
         struct stat st {};
@@ -81,7 +80,8 @@ class PosixFile final : public OpenFile {
         throw FileError(errno, std::string(what) + " " + host_path_);
     }
 
-    int fd_;
+    UniqueFd file_;
+    const int fd_;
     std::string host_path_;
 };
 
@@ -94,9 +94,10 @@ class PosixFileSystem final : public FileSystem {
         // before it is refused below.
         const int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC |
                           O_NOCTTY | O_NONBLOCK;
-        const int fd = ::open(host->c_str(), flags);
-        if (fd < 0) throw FileError(errno, "cannot open " + *host);
-        auto file = std::make_unique<PosixFile>(fd, *host);
+        UniqueFd owned(::open(host->c_str(), flags));
+        if (!owned) throw FileError(errno, "cannot open " + *host);
+        const int fd = owned.get();
+        auto file = std::make_unique<PosixFile>(std::move(owned), *host);
         struct stat st {};
         if (::fstat(fd, &st) != 0) throw FileError(errno, "cannot examine " + *host);
         if (!S_ISREG(st.st_mode)) {

@@ -5,11 +5,14 @@
 
 #include <cerrno>
 
+#include "platform/kernel/unique_fd.h"
+
 namespace tunebrix::kernel {
 
 bool WriteWholeFile(const std::string& host_path, std::span<const std::byte> bytes) {
-    const int fd = ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) return false;
+    UniqueFd file(::open(host_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!file) return false;
+    const int fd = file.get();
     bool ok = true;
     std::size_t done = 0;
     while (ok && done < bytes.size()) {
@@ -19,7 +22,7 @@ bool WriteWholeFile(const std::string& host_path, std::span<const std::byte> byt
         if (ok) done += static_cast<std::size_t>(n);
     }
     ok = ok && ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0;
-    return ::close(fd) == 0 && ok;
+    return file.reset() && ok;  // a failed close can lose what was written
 }
 
 }  // namespace tunebrix::kernel
