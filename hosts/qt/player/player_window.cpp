@@ -168,9 +168,9 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     auto* output_row = new QHBoxLayout;
     output_ = new QComboBox(box);
     output_->setObjectName("outputDevice");
-    output_->addItem("Sound", 0);
-    output_->addItem("WAV file", 2);
-    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == 2 ? 1 : 0);
+    output_->addItem("Sound", kWaveMapper);
+    output_->addItem("WAV file", kPcmFile);
+    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == kPcmFile ? 1 : 0);
     wav_path_ = new QLineEdit(box);
     wav_path_->setObjectName("wavPath");
     wav_path_->setPlaceholderText("WAV file to write");
@@ -323,7 +323,7 @@ void PlayerWindow::Refresh() {
     time_label_->setText(minutes_seconds(c.get_MP3GetCurrentPos()) + " / " +
                          minutes_seconds(c.get_MP3GetLength()));
     // The output level is only there while a file plays.
-    if (mode == 3 && is_true(c.get_MP3IsPeakmeterAvailable()))
+    if (mode == kPlaying && is_true(c.get_MP3IsPeakmeterAvailable()))
         level_->setValue(std::clamp<int>(c.MP3GetVolume(), 0, 100));
     else
         level_->setValue(0);
