@@ -36,8 +36,6 @@ namespace tunebrix::qt {
 namespace {
 
 constexpr int kRefreshMs = 100;
-constexpr int kModePlaying = 3;
-constexpr int kModePaused = 4;
 constexpr int kSeekStepMs = 5000;
 
 QString to_qstring(const WideString& text) {
@@ -398,7 +396,7 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     queue_->Append(files);
     Status(QString("%1 added to the queue").arg(files.size()));
     const int mode = control().get_MP3GetPlayerMode();
-    if (start && mode != kModePlaying && mode != kModePaused) PlayRow(first);
+    if (start && mode != kPlaying && mode != kPaused) PlayRow(first);
     return first;
 }
 
@@ -545,7 +543,7 @@ void PlayerWindow::Play() {
 
 void PlayerWindow::PlayPause() {
     const int mode = control().get_MP3GetPlayerMode();
-    if (mode == kModePlaying || mode == kModePaused)
+    if (mode == kPlaying || mode == kPaused)
         control().MP3Pause();
     else
         Play();
