@@ -36,8 +36,6 @@ namespace tunebrix::qt {
 namespace {
 
 constexpr int kRefreshMs = 100;
-constexpr int kModePlaying = 3;
-constexpr int kModePaused = 4;
 constexpr int kSeekStepMs = 5000;
 
 QString to_qstring(const WideString& text) {
@@ -274,9 +272,9 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     auto* output_row = new QHBoxLayout;
     output_ = new QComboBox(box);
     output_->setObjectName("outputDevice");
-    output_->addItem("Sound", 0);
-    output_->addItem("WAV file", 2);
-    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == 2 ? 1 : 0);
+    output_->addItem("Sound", kWaveMapper);
+    output_->addItem("WAV file", kPcmFile);
+    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == kPcmFile ? 1 : 0);
     wav_path_ = new QLineEdit(box);
     wav_path_->setObjectName("wavPath");
     wav_path_->setPlaceholderText("WAV file to write");
@@ -395,7 +393,7 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     queue_->Append(files);
     Status(QString("%1 added to the queue").arg(files.size()));
     const int mode = control().get_MP3GetPlayerMode();
-    if (start && mode != kModePlaying && mode != kModePaused) PlayRow(first);
+    if (start && mode != kPlaying && mode != kPaused) PlayRow(first);
     return first;
 }
 
@@ -549,7 +547,7 @@ void PlayerWindow::Play() {
 
 void PlayerWindow::PlayPause() {
     const int mode = control().get_MP3GetPlayerMode();
-    if (mode == kModePlaying || mode == kModePaused)
+    if (mode == kPlaying || mode == kPaused)
         control().MP3Pause();
     else
         Play();
@@ -668,7 +666,7 @@ void PlayerWindow::Refresh() {
     time_label_->setText(minutes_seconds(c.get_MP3GetCurrentPos()) + " / " +
                          minutes_seconds(c.get_MP3GetLength()));
     // The output level is only there while a file plays.
-    if (mode == 3 && is_true(c.get_MP3IsPeakmeterAvailable()))
+    if (mode == kPlaying && is_true(c.get_MP3IsPeakmeterAvailable()))
         level_->setValue(std::clamp<int>(c.MP3GetVolume(), 0, 100));
     else
         level_->setValue(0);
