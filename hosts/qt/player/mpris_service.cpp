@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/engine_enums.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
@@ -60,9 +61,9 @@ bool MprisService::Register() {
 
 QString MprisService::PlaybackStatus() {
     switch (window_.control().get_MP3GetPlayerMode()) {
-        case 3:
+        case kPlaying:
             return "Playing";
-        case 4:
+        case kPaused:
             return "Paused";
         default:
             return "Stopped";

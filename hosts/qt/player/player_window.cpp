@@ -439,7 +439,7 @@ bool PlayerWindow::CueRow(int row) {
     advance_on_finish_ = false;
     // The control opens no file while one plays.
     const int mode = control().get_MP3GetPlayerMode();
-    if (mode == kModePlaying || mode == kModePaused) control().MP3Stop();
+    if (mode == kPlaying || mode == kPaused) control().MP3Stop();
     // Each file that fails is marked, and Following passes over marked rows:
     // the loop ends.
     for (int attempt = row; attempt >= 0;
