@@ -246,6 +246,7 @@ int main(int argc, char** argv) {
     Measure end{"end", ", last sound to the engine's end", 50, {}};
     Measure gap{"gap", ", between a and b of tunebrix play", 240, {}};
 
+    int position_left_out = 0;
     if (init() == 0 || SetOutputDevice(0, "") == 0) {
         std::fprintf(stderr, "playback_latency: the engine did not start\n");
         return 1;
@@ -265,10 +266,18 @@ int main(int argc, char** argv) {
         const auto onset = monitor.first_sound(played - 50ms, Clock::now());
         if (onset) first.values.push_back(ms_between(played, monitor.time_of(*onset)));
         for (int i = 0; onset && i < 8; ++i) {
-            const auto asked = Clock::now();
+            // A reading whose call took long (the thread waited for a core)
+            // says nothing exact: it is left out and counted.
+            const auto before = Clock::now();
             const double reported = GetCurrentPos();
-            const double heard = ms_between(monitor.time_of(*onset), asked);
-            position.values.push_back(reported - heard);
+            const auto after = Clock::now();
+            if (after - before > 5ms) {
+                ++position_left_out;
+            } else {
+                const double heard =
+                    ms_between(monitor.time_of(*onset), before + (after - before) / 2);
+                position.values.push_back(reported - heard);
+            }
             std::this_thread::sleep_for(97ms);
         }
         const auto paused = Clock::now();
@@ -324,5 +333,9 @@ int main(int argc, char** argv) {
 
     bool failed = false;
     for (Measure* m : {&first, &pause, &stop, &seek, &position, &end, &gap}) report(*m, failed);
+    if (position_left_out > 0) {
+        std::printf("position: %d readings left out (the call took over 5 ms)\n",
+                    position_left_out);
+    }
     return failed ? 1 : 0;
 }

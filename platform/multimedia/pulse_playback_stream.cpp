@@ -29,6 +29,7 @@ constexpr pa_usec_t kServerBufferUsec = 2'000'000;
 constexpr pa_usec_t kRequestUsec = 500'000;
 // How long a timing answer is carried forward by the clock.
 constexpr std::chrono::milliseconds kTimingLifetime{1000};
+constexpr std::chrono::milliseconds kPromptAnswer{10};
 
 class PulsePlaybackStream final : public PlaybackStream {
   public:
@@ -265,9 +266,14 @@ std::uint64_t PulsePlaybackStream::frames_heard() {
     if (last_heard_ && now - last_heard_->at < kTimingLifetime) {
         heard = carried(now);
     } else {
+        const auto asked = std::chrono::steady_clock::now();
         await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
         if (!stream_ready()) return 0;
-        now = std::chrono::steady_clock::now();
+        const auto answered = std::chrono::steady_clock::now();
+        // The answer holds for the middle of the round trip; one that took
+        // long (a thread waiting for a core) is not carried forward.
+        now = asked + (answered - asked) / 2;
+        const bool prompt = answered - asked < kPromptAnswer;
         const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
         const bool valid = timing != nullptr && timing->write_index_corrupt == 0 &&
                            timing->read_index_corrupt == 0;
@@ -280,7 +286,7 @@ std::uint64_t PulsePlaybackStream::frames_heard() {
         } else {
             const std::uint64_t queued = frames_queued();
             heard = frames_written_ > queued ? frames_written_ - queued : 0;
-            if (valid && !corked && timing->playing != 0) {
+            if (valid && !corked && timing->playing != 0 && prompt) {
                 last_heard_ = Heard{now, heard};
             } else {
                 last_heard_.reset();
