@@ -84,6 +84,23 @@ def test_conversion_matches_mpg123_and_finishes(script, tmp_path):
     assert samples == whole[rate // 1000 * channels * width:]
 
 
+# A file cut mid-frame (a download that stopped): the length is what decodes,
+# to the millisecond of mpg123's decode, and the conversion holds the same
+# samples.
+@pytest.mark.parametrize("cut_bytes", [1, 150, 400])
+def test_length_of_a_file_cut_short_is_what_decodes(script, tmp_path, cut_bytes):
+    whole_mp3 = make_mp3(tmp_path / "whole.mp3", seconds=5.0)
+    mp3 = tmp_path / "cut.mp3"
+    mp3.write_bytes(whole_mp3.read_bytes()[:-cut_bytes])
+    wav = tmp_path / "cut.wav"
+    answers = convert(script, mp3, wav, {"op": "get", "name": "MP3GetLength"})
+    reference, rate, channels, width = mpg123_samples(mp3)
+    frame = channels * width
+    assert answers[4]["value"] == {"i4": len(reference) // frame * 1000 // rate}
+    samples, _, _, _ = wav_samples(wav)
+    assert samples == reference[rate // 1000 * frame:]
+
+
 # A stop of 0 plays from the start to the end: a host that asks for 2 s to the
 # end never hears the first 2 s.
 @pytest.mark.parametrize("start_ms,stop_ms", [(500, 1500), (2000, 0)])
