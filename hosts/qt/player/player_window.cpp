@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -74,7 +75,7 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
     statusBar()->setObjectName("status");
     Status("Ready");
 
-    connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&refresh_, &QTimer::timeout, this, guard_("Refresh", [this] { Refresh(); }));
     refresh_.start(kRefreshMs);
     Refresh();
 }
@@ -100,7 +101,8 @@ QWidget* PlayerWindow::BuildFilePanel() {
     facts_label_->setObjectName("factsLabel");
     layout->addWidget(facts_label_);
     connect(open, &QPushButton::clicked, this, [this] { ChooseFile(); });
-    connect(about, &QPushButton::clicked, this, [this] { control().ShowAboutBox(); });
+    connect(about, &QPushButton::clicked, this,
+            guard_("About", [this] { control().ShowAboutBox(); }));
     return box;
 }
 
@@ -137,13 +139,13 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     layout->addLayout(level_row);
 
     connect(play, &QPushButton::clicked, this, [this] { Play(); });
-    connect(pause, &QPushButton::clicked, this, [this] { control().MP3Pause(); });
-    connect(stop, &QPushButton::clicked, this, [this] { control().MP3Stop(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        control().MP3Close();
-        ShowFacts();
-    });
-    connect(position_, &QSlider::sliderReleased, this, [this] { SeekToSlider(); });
+    connect(pause, &QPushButton::clicked, this, guard_("Pause", [this] { control().MP3Pause(); }));
+    connect(stop, &QPushButton::clicked, this, guard_("Stop", [this] { control().MP3Stop(); }));
+    connect(close, &QPushButton::clicked, this, guard_("Close", [this] {
+                control().MP3Close();
+                ShowFacts();
+            }));
+    connect(position_, &QSlider::sliderReleased, this, guard_("Seek", [this] { SeekToSlider(); }));
     return box;
 }
 
@@ -194,27 +196,22 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     if (speaker_volume_->isEnabled()) speaker_volume_->setValue(control().MP3GetSpeakerVolume());
     form->addRow("Speaker volume", speaker_volume_);
 
-    connect(range_start_, &QSpinBox::valueChanged, this, [this] { ApplyRange(); });
-    connect(range_stop_, &QSpinBox::valueChanged, this, [this] { ApplyRange(); });
-    connect(output_, &QComboBox::currentIndexChanged, this, [this] { ApplyOutput(); });
-    connect(wav_path_, &QLineEdit::editingFinished, this, [this] { ApplyOutput(); });
-    connect(wave_volume_, &QSlider::valueChanged, this, [this](int value) {
-        std::int16_t left = static_cast<std::int16_t>(value);
-        std::int16_t right = left;
-        try {
-            control().MP3SetWaveVolume(left, right);
-        } catch (const std::exception& error) {
-            Status(QString("Wave volume: %1").arg(error.what()));
-        }
-    });
-    connect(speaker_volume_, &QSlider::valueChanged, this, [this](int value) {
-        std::int32_t volume = value;
-        try {
-            control().MP3SetSpeakerVolume(volume);
-        } catch (const std::exception& error) {
-            Status(QString("Speaker volume: %1").arg(error.what()));
-        }
-    });
+    connect(range_start_, &QSpinBox::valueChanged, this, guard_("Range", [this] { ApplyRange(); }));
+    connect(range_stop_, &QSpinBox::valueChanged, this, guard_("Range", [this] { ApplyRange(); }));
+    connect(output_, &QComboBox::currentIndexChanged, this,
+            guard_("Output", [this] { ApplyOutput(); }));
+    connect(wav_path_, &QLineEdit::editingFinished, this,
+            guard_("Output", [this] { ApplyOutput(); }));
+    connect(wave_volume_, &QSlider::valueChanged, this, guard_("Wave volume", [this](int value) {
+                std::int16_t left = static_cast<std::int16_t>(value);
+                std::int16_t right = left;
+                control().MP3SetWaveVolume(left, right);
+            }));
+    connect(speaker_volume_, &QSlider::valueChanged, this,
+            guard_("Speaker volume", [this](int value) {
+                std::int32_t volume = value;
+                control().MP3SetSpeakerVolume(volume);
+            }));
     return box;
 }
 
@@ -235,13 +232,13 @@ QWidget* PlayerWindow::BuildTagPanel() {
     row->addWidget(save);
     row->addWidget(erase);
     form->addRow(row);
-    connect(save, &QPushButton::clicked, this, [this] { SaveTags(); });
-    connect(erase, &QPushButton::clicked, this, [this] {
-        if (path_.isEmpty()) return;
-        WideString file = to_wide(path_);
-        control().MP3DeleteAllTags(file);
-        for (QLineEdit* field : tag_fields_) field->clear();
-    });
+    connect(save, &QPushButton::clicked, this, guard_("Save tag", [this] { SaveTags(); }));
+    connect(erase, &QPushButton::clicked, this, guard_("Erase tag", [this] {
+                if (path_.isEmpty()) return;
+                WideString file = to_wide(path_);
+                control().MP3DeleteAllTags(file);
+                for (QLineEdit* field : tag_fields_) field->clear();
+            }));
     return box;
 }
 
@@ -263,8 +260,9 @@ QWidget* PlayerWindow::BuildSearchPanel() {
     results_ = new QListWidget(box);
     results_->setObjectName("searchResults");
     layout->addWidget(results_);
-    connect(search_button_, &QPushButton::clicked, this, [this] { Search(); });
-    connect(cancel_button_, &QPushButton::clicked, this, [this] { control().MP3CancelSearch(); });
+    connect(search_button_, &QPushButton::clicked, this, guard_("Search", [this] { Search(); }));
+    connect(cancel_button_, &QPushButton::clicked, this,
+            guard_("Cancel search", [this] { control().MP3CancelSearch(); }));
     connect(results_, &QListWidget::itemActivated, this,
             [this](QListWidgetItem* item) { OpenFile(item->text()); });
     return box;
@@ -277,16 +275,13 @@ void PlayerWindow::ChooseFile() {
 }
 
 void PlayerWindow::OpenFile(const QString& path) {
-    WideString file = to_wide(path);
-    try {
+    guard_.run("Open", [&] {
+        WideString file = to_wide(path);
         control().MP3Open(file);
-    } catch (const std::exception& error) {
-        Status(QString("Open: %1").arg(error.what()));
-        return;
-    }
-    path_ = path;
-    file_label_->setText(QFileInfo(path).fileName());
-    ShowFacts();
+        path_ = path;
+        file_label_->setText(QFileInfo(path).fileName());
+        ShowFacts();
+    });
 }
 
 void PlayerWindow::ShowFacts() {
@@ -310,9 +305,17 @@ void PlayerWindow::ShowFacts() {
 }
 
 void PlayerWindow::Play() {
-    ApplyRange();
-    ApplyOutput();
-    control().MP3Play();
+    guard_.run("Play", [this] {
+        ApplyRange();
+        ApplyOutput();
+        // The control starts no play for a file of less than a millisecond:
+        // say so rather than wait for an end that cannot come.
+        if (control().get_MP3GetLength() <= 0) {
+            Status("Nothing to play");
+            return;
+        }
+        control().MP3Play();
+    });
 }
 
 void PlayerWindow::Refresh() {
@@ -332,11 +335,7 @@ void PlayerWindow::Refresh() {
 void PlayerWindow::SeekToSlider() {
     std::int32_t ms = static_cast<std::int32_t>(static_cast<std::int64_t>(position_->value()) *
                                                 control().get_MP3GetLength() / 100);
-    try {
-        control().MP3Seek(ms);
-    } catch (const std::exception& error) {
-        Status(QString("Seek: %1").arg(error.what()));
-    }
+    control().MP3Seek(ms);
 }
 
 void PlayerWindow::ApplyRange() {
@@ -375,19 +374,17 @@ void PlayerWindow::Search() {
     cancel_button_->setEnabled(true);
     results_->clear();
     Status("Searching…");
+    const auto done = qScopeGuard([this] {
+        search_button_->setEnabled(true);
+        cancel_button_->setEnabled(false);
+        searching_ = false;
+    });
     WideString start = to_wide(search_dir_->text());
-    try {
-        // Runs the message loop between folders: Cancel works meanwhile.
-        const CollectionRef found = control().MP3GetAllFiles(start);
-        for (std::int32_t i = 1; i <= found->Count(); ++i)
-            results_->addItem(to_qstring(found->Item(i).to_bstr()));
-        Status(QString("%1 files found").arg(found->Count()));
-    } catch (const std::exception& error) {
-        Status(QString("Search: %1").arg(error.what()));
-    }
-    search_button_->setEnabled(true);
-    cancel_button_->setEnabled(false);
-    searching_ = false;
+    // Runs the message loop between folders: Cancel works meanwhile.
+    const CollectionRef found = control().MP3GetAllFiles(start);
+    for (std::int32_t i = 1; i <= found->Count(); ++i)
+        results_->addItem(to_qstring(found->Item(i).to_bstr()));
+    Status(QString("%1 files found").arg(found->Count()));
 }
 
 void PlayerWindow::Status(const QString& text) {

@@ -12,6 +12,7 @@
 
 #include "control/player_interface.h"
 #include "hosts/qt/control_site.h"
+#include "hosts/qt/player/slot_guard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -33,7 +34,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     explicit PlayerWindow(std::filesystem::path settings_file, PlayerServices services = {});
     ~PlayerWindow() override;
 
-    // Opens a file in the control and shows its facts and tags.
+    // Opens a file in the control and shows its facts and tags. Failures of
+    // these, as of every slot, show in the status bar.
     void OpenFile(const QString& path);
     void Play();
 
@@ -64,6 +66,7 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
 
     PlayerInterface& control() { return site_->player(); }
 
+    SlotGuard guard_{[this](const QString& text) { Status(text); }};
     std::unique_ptr<ControlSite> site_;
     std::uint32_t cookie_ = 0;
     QString path_;
