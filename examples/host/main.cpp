@@ -4,6 +4,7 @@
 // path is given) and runs its message loop until the play has ended.
 //
 //   tunebrix-example-host FILE [OUT.wav]
+#include <control/player_mode.h>
 #include <control/tunebrix_player.h>
 #include <platform/container/headless_container.h>
 
@@ -26,9 +27,9 @@ class Events final : public tunebrix::PlayerEvents {
     }
     void PlayFinished() override { ended = true; }
     // A play shorter than the poll interval ends without PlayFinished: the
-    // poll then finds the engine in mode 2, "ended".
+    // poll then finds the engine "ended".
     void PlaymodeChanged() override {
-        if (player_.get_MP3GetPlayerMode() == 2) ended = true;
+        if (player_.get_MP3GetPlayerMode() == tunebrix::kEnded) ended = true;
     }
 
   private:
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %d ms, %d Hz\n", mp3.c_str(), player.get_MP3GetLength(),
                     player.get_MP3GetFrequency());
         if (!wav.empty()) {
-            player.put_MP3SetOutputDevice(2);  // sOutput PCMfile
+            player.put_MP3SetOutputDevice(tunebrix::kPcmFile);
             player.put_MP3OutputPath(tunebrix::widen_utf8(wav));
         }
         player.MP3Play();

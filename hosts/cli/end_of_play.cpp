@@ -2,11 +2,9 @@
 
 #include <utility>
 
-namespace tunebrix::cli {
+#include "control/player_mode.h"
 
-namespace {
-constexpr std::int16_t kModeEnded = 2;
-}
+namespace tunebrix::cli {
 
 EndOfPlay::EndOfPlay(ControlHost& host, std::function<void()> on_end)
     : host_(host), on_end_(std::move(on_end)) {
@@ -17,7 +15,7 @@ EndOfPlay::EndOfPlay(ControlHost& host, std::function<void()> on_end)
     // PlaymodeChanged follows PlayFinished in the same poll.
     host_.OnPlaymodeChanged([this] {
         const bool finished = std::exchange(finished_in_this_poll_, false);
-        if (finished || host_.player().get_MP3GetPlayerMode() != kModeEnded) return;
+        if (finished || host_.player().get_MP3GetPlayerMode() != kEnded) return;
         // Back to "open", so that the next file opens.
         host_.player().MP3Stop();
         host_.TakeReports();

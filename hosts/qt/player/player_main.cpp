@@ -1,4 +1,4 @@
-// tunebrix-player [FILE] [--settings FILE] [--screenshot PNG]
+// tunebrix-player [FILE|DIR]... [--settings FILE] [--screenshot PNG]
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QStandardPaths>
@@ -6,15 +6,16 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "hosts/qt/player/player_window.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"A small MP3 player on the Tunebrix control.", "tunebrix-player"};
-    std::string file;
+    std::vector<std::string> files;
     std::string settings;
     std::string screenshot;
-    cli.add_option("file", file, "MP3 file to open");
+    cli.add_option("files", files, "MP3 files, and folders to search for them, to queue and play");
     cli.add_option("--settings", settings,
                    "where the control's settings are kept (default: the user's config folder)");
     cli.add_option("--screenshot", screenshot,
@@ -31,7 +32,10 @@ int main(int argc, char** argv) {
 
     tunebrix::qt::PlayerWindow window(settings);
     window.show();
-    if (!file.empty()) window.OpenFile(QString::fromStdString(file));
+    QStringList paths;
+    for (const std::string& file : files) paths << QString::fromStdString(file);
+    // A screenshot shows the queue without playing it.
+    if (!paths.isEmpty()) window.Enqueue(paths, screenshot.empty());
     if (screenshot.empty()) return QApplication::exec();
 
     int status = 0;

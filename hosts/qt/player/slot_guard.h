@@ -12,23 +12,17 @@
 
 namespace tunebrix::qt {
 
+template <typename Body>
+class GuardedSlot;
+
 class SlotGuard {
   public:
     explicit SlotGuard(std::function<void(const QString&)> report) : report_(std::move(report)) {}
 
-    // A slot for connect(): runs `body` inside the boundary, with the
-    // signal's arguments when it takes them.
+    // A slot for connect() that runs `body` inside the boundary.
     template <typename Body>
-    auto operator()(QString action, Body body) const {
-        return [guard = *this, action = std::move(action), body = std::move(body)](auto... args) {
-            guard.run(action, [&] {
-                if constexpr (std::is_invocable_v<const Body&, decltype(args)...>) {
-                    body(args...);
-                } else {
-                    body();
-                }
-            });
-        };
+    GuardedSlot<Body> operator()(QString action, Body body) const {
+        return GuardedSlot<Body>(*this, std::move(action), std::move(body));
     }
 
     // Runs `body` now, inside the boundary.
@@ -45,6 +39,26 @@ class SlotGuard {
 
   private:
     std::function<void(const QString&)> report_;
+};
+
+template <typename Body>
+class GuardedSlot {
+  public:
+    GuardedSlot(SlotGuard guard, QString action, Body body)
+        : guard_(std::move(guard)), action_(std::move(action)), body_(std::move(body)) {}
+
+    // Takes the signal's arguments that the body takes; Qt leaves out the
+    // trailing others.
+    template <typename... Args>
+    requires std::is_invocable_v<const Body&, Args...>
+    void operator()(Args... args) const {
+        guard_.run(action_, [&] { body_(args...); });
+    }
+
+  private:
+    SlotGuard guard_;
+    QString action_;
+    Body body_;
 };
 
 }  // namespace tunebrix::qt

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 
+#include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 #include "qt_fixture.h"
 
@@ -55,11 +56,16 @@ TEST_F(PlayerWindowSlots, AFailedCallShowsInTheStatusBarAndTheWindowGoesOn) {
     EXPECT_EQ(engine.mode, 3);
 }
 
-TEST_F(PlayerWindowSlots, AFileOfLengthZeroSaysThereIsNothingToPlay) {
+// The control starts no play for a file of less than a millisecond, so no
+// end would come to move the queue on: the row is marked and passed over.
+TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
     engine.length = 0;
-    window.OpenFile(SomeFile());
+    ASSERT_EQ(window.Enqueue({SomeFile()}), 0);
+    EXPECT_TRUE(window.queue().broken(0));
+    EXPECT_TRUE(window.status_text().contains("nothing to play"))
+        << window.status_text().toStdString();
+    EXPECT_NE(engine.mode, 3);
     Button("playButton")->click();
-    EXPECT_EQ(window.status_text(), "Nothing to play");
     EXPECT_NE(engine.mode, 3);
 }
 
