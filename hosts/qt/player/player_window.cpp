@@ -582,7 +582,7 @@ void PlayerWindow::SeekBy(int milliseconds) {
 void PlayerWindow::SeekTo(int milliseconds) {
     const std::int32_t length = control().get_MP3GetLength();
     if (length <= 0) return;
-    const std::int32_t ms = std::clamp(milliseconds, 0, length - 1);
+    std::int32_t ms = std::clamp(milliseconds, 0, length - 1);
     guard_.run("Seek", [&] { control().MP3Seek(ms); });
 }
 
