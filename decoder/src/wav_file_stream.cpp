@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace tunebrix::engine {
 namespace {
@@ -52,16 +53,19 @@ std::unique_ptr<WavFileStream> WavFileStream::create(const std::string& host_pat
     if (!file) return nullptr;
     const int fd = file.get();
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::unique_ptr<WavFileStream> stream(new WavFileStream(std::move(file), format));
+    // A failed allocation leaves the descriptor with `file`, which closes it.
+    std::unique_ptr<WavFileStream> stream(new (std::nothrow)
+                                              WavFileStream(std::move(file), format));
+    if (!stream) return nullptr;
+    // Once the stream owns the file, so that a failed allocation closes it.
+    stream->buffer_.reserve(kBufferBytes);
     stream->write_header();
     if (stream->failed_ || ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) return nullptr;
     return stream;
 }
 
-WavFileStream::WavFileStream(kernel::UniqueFd file, const multimedia::PcmFormat& format)
-    : file_(std::move(file)), fd_(file_.get()), format_(format) {
-    buffer_.reserve(kBufferBytes);
-}
+WavFileStream::WavFileStream(kernel::UniqueFd&& file, const multimedia::PcmFormat& format)
+    : file_(std::move(file)), fd_(file_.get()), format_(format) {}
 
 WavFileStream::~WavFileStream() {
     flush_buffer();

@@ -30,7 +30,7 @@ class WavFileStream final : public multimedia::PlaybackStream {
     void interrupt() override {}
 
   private:
-    WavFileStream(kernel::UniqueFd file, const multimedia::PcmFormat& format);
+    WavFileStream(kernel::UniqueFd&& file, const multimedia::PcmFormat& format);
     // Appends to the data on disk, counting what reached it.
     bool write_data(std::span<const std::byte> pcm);
     bool flush_buffer();
