@@ -7,11 +7,14 @@
 //   end          the last sound until the engine reports the end
 //   gap          the silence between two files of `tunebrix play a b`
 //
-//   playback_latency MEDIA_DIR TUNEBRIX [ROUNDS]
+//   playback_latency MEDIA_DIR TUNEBRIX [ROUNDS [--gap-reported-only]]
 // MEDIA_DIR holds marks.mp3 (tone 0-4 s, silence 4-8 s, tone 8-12 s) and
 // a.mp3, b.mp3 (one second of tone each), made by run-playback-bench.sh.
 // Prints one line per measure (median and worst of the rounds, against its
-// limit) and exits 1 when a worst case passes its limit.
+// limit) and exits 1 when a worst case passes its limit. The gap depends on
+// where the end falls between two of the control's polls (350 ms apart), so
+// one round on a busy machine may land on the worst; with
+// --gap-reported-only it is shown but does not fail the run.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -236,6 +239,7 @@ int main(int argc, char** argv) {
     const std::string media = argv[1];
     const std::string tunebrix = argv[2];
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
+    const bool gap_reported_only = argc > 4 && std::string(argv[4]) == "--gap-reported-only";
     const std::string marks = media + "/marks.mp3";
 
     Measure first{"first sound", "", 150, {}};
@@ -332,7 +336,10 @@ int main(int argc, char** argv) {
     }
 
     bool failed = false;
-    for (Measure* m : {&first, &pause, &stop, &seek, &position, &end, &gap}) report(*m, failed);
+    for (Measure* m : {&first, &pause, &stop, &seek, &position, &end}) report(*m, failed);
+    bool gap_failed = false;
+    report(gap, gap_failed);
+    failed = failed || (gap_failed && !gap_reported_only);
     if (position_left_out > 0) {
         std::printf("position: %d readings left out (the call took over 5 ms)\n",
                     position_left_out);

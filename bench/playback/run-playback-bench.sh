@@ -23,8 +23,8 @@ tunebrix=$(realpath "${1:?tunebrix program}")
 latency=$(realpath "${2:?playback_latency program}")
 media=${3:?media directory}
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=30 pairs=${4:-7} rounds=5
-$smoke && seconds=3 pairs=${4:-1} rounds=1
+seconds=30 pairs=${4:-7} rounds=5 gap=()
+$smoke && seconds=3 pairs=${4:-1} rounds=1 gap=(--gap-reported-only)
 
 for tool in sox lame mpg123 pactl pulseaudio /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "playback bench: $tool is missing" >&2; exit 1; }
@@ -142,4 +142,4 @@ echo "clip: $seconds s VBR -V2; server: private PulseAudio, null sink (pid $serv
 compare play
 compare meter
 echo "latencies on the null sink's monitor (playback_latency, $rounds rounds):"
-"$latency" "$media" "$tunebrix" "$rounds"
+"$latency" "$media" "$tunebrix" "$rounds" "${gap[@]}"
