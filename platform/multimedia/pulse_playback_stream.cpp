@@ -2,9 +2,9 @@
 // Every pa_* call runs under the main loop's lock; the loop's own thread only
 // signals waiters from the callbacks.
 //
-// Cheap to run: the server holds two seconds, asks for more half a second at
-// a time, and gets it in one write, so the play thread and the server wake
-// about twice a second while a file plays. Nothing is pushed on a timer: the
+// Cheap to run: the server holds two seconds, asks for more three quarters of
+// a second at a time, and gets it in one write, so the play thread and the
+// server wake about twice a second while a file plays. Nothing is pushed on a timer: the
 // timing is asked for when the position is read, at most once a second while
 // the stream runs undisturbed, and carried forward by the clock in between.
 #include <pulse/pulseaudio.h>
@@ -23,10 +23,13 @@ namespace tunebrix::multimedia {
 namespace {
 
 // What the server buffers, and how much room it has before it asks for more;
-// the sink may render up to tlength - 2 * minreq ahead, which pausing and
-// flushing take back (a rewind).
+// the sink may render up to tlength - 2 * minreq ahead (half a second), which
+// pausing and flushing take back (a rewind), and which the end of a play waits
+// for. The first write after the start or a flush is short, and the server
+// starts on it, so that the sound comes at once.
 constexpr pa_usec_t kServerBufferUsec = 2'000'000;
-constexpr pa_usec_t kRequestUsec = 500'000;
+constexpr pa_usec_t kRequestUsec = 750'000;
+constexpr pa_usec_t kFirstWriteUsec = 100'000;
 // How long a timing answer is carried forward by the clock.
 constexpr std::chrono::milliseconds kTimingLifetime{1000};
 constexpr std::chrono::milliseconds kPromptAnswer{10};
@@ -84,6 +87,8 @@ class PulsePlaybackStream final : public PlaybackStream {
     PulseStream stream_;
     // The fields below are guarded by the main loop's lock.
     std::size_t request_bytes_ = 0;  // the server asks for at least this much at a time
+    std::size_t first_bytes_ = 0;    // the first write after the start or a flush
+    bool first_write_ = true;
     std::vector<std::byte> staged_;  // taken from the writer, not yet sent
     bool timed_out_ = false;
     bool interrupted_ = false;
@@ -146,7 +151,7 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kServerBufferUsec, &sample_format));
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.prebuf = static_cast<std::uint32_t>(pa_usec_to_bytes(kFirstWriteUsec, &sample_format));
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestUsec, &sample_format));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     if (pa_stream_connect_playback(stream_.get(), nullptr, &attr, PA_STREAM_NOFLAGS, nullptr,
@@ -163,6 +168,8 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     request_bytes_ = granted != nullptr ? granted->minreq : attr.minreq;
     request_bytes_ = std::max<std::size_t>(request_bytes_ - request_bytes_ % format_.frame_bytes(),
                                            format_.frame_bytes());
+    first_bytes_ =
+        std::min<std::size_t>(attr.prebuf - attr.prebuf % format_.frame_bytes(), request_bytes_);
     return true;
 }
 
@@ -177,10 +184,11 @@ std::optional<std::size_t> PulsePlaybackStream::write(std::span<const std::byte>
         // Whole frames only, so that a write never splits a frame.
         wanted -= wanted % format_.frame_bytes();
         // Until the server asks for a good share, the thread sleeps.
-        if (wanted < request_bytes_) {
+        if (wanted < (first_write_ ? first_bytes_ : request_bytes_)) {
             pa_threaded_mainloop_wait(loop_.get());
             continue;
         }
+        if (first_write_) wanted = first_bytes_;
         if (staged_.size() < wanted) {
             std::size_t chunk = std::min(wanted - staged_.size(), pcm.size() - taken);
             chunk -= chunk % format_.frame_bytes();
@@ -202,6 +210,7 @@ bool PulsePlaybackStream::send_staged() {
     }
     frames_written_ += staged_.size() / format_.frame_bytes();
     staged_.clear();
+    first_write_ = false;
     return true;
 }
 
@@ -234,6 +243,7 @@ void PulsePlaybackStream::discard() {
     staged_.clear();
     frames_written_ = 0;
     most_heard_ = 0;
+    first_write_ = true;
     last_heard_.reset();
     if (!stream_ready()) return;
     // Waited for, so that a position read next does not count what went.
