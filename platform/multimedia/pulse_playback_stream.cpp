@@ -98,6 +98,7 @@ class PulsePlaybackStream final : public PlaybackStream {
     struct Heard {
         std::chrono::steady_clock::time_point at;
         std::uint64_t frames;
+        bool prompt;  // the round trip was short: good to carry forward for a while
     };
     std::optional<Heard> last_heard_;
     // The most heard so far since the last discard: the answer never goes
@@ -273,7 +274,7 @@ std::uint64_t PulsePlaybackStream::frames_heard() {
     };
     auto now = std::chrono::steady_clock::now();
     std::uint64_t heard = 0;
-    if (last_heard_ && now - last_heard_->at < kTimingLifetime) {
+    if (last_heard_ && last_heard_->prompt && now - last_heard_->at < kTimingLifetime) {
         heard = carried(now);
     } else {
         const auto asked = std::chrono::steady_clock::now();
@@ -281,7 +282,7 @@ std::uint64_t PulsePlaybackStream::frames_heard() {
         if (!stream_ready()) return 0;
         const auto answered = std::chrono::steady_clock::now();
         // The answer holds for the middle of the round trip; one that took
-        // long (a thread waiting for a core) is not carried forward.
+        // long (a thread waiting for a core) is not carried forward by itself.
         now = asked + (answered - asked) / 2;
         const bool prompt = answered - asked < kPromptAnswer;
         const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
@@ -296,8 +297,8 @@ std::uint64_t PulsePlaybackStream::frames_heard() {
         } else {
             const std::uint64_t queued = frames_queued();
             heard = frames_written_ > queued ? frames_written_ - queued : 0;
-            if (valid && !corked && timing->playing != 0 && prompt) {
-                last_heard_ = Heard{now, heard};
+            if (valid && !corked && timing->playing != 0) {
+                last_heard_ = Heard{now, heard, prompt};
             } else {
                 last_heard_.reset();
             }
