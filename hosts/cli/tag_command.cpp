@@ -7,6 +7,7 @@
 #include "hosts/cli/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
+#include "hosts/cli/failure_hints.h"
 #include "hosts/cli/file_facts.h"
 #include "hosts/tag_fields.h"
 #include "platform/kernel/file_system.h"
@@ -23,6 +24,12 @@ std::optional<TagTexts> written_tag(const std::string& path) {
     if (!is_true(fields.has_tag)) return std::nullopt;
     return TagTexts{TagText(fields.title), TagText(fields.interpret), TagText(fields.album),
                     TagText(fields.year), TagText(fields.comment)};
+}
+
+void throw_tag_failure(ControlHost& host, const std::string& path) {
+    if (auto reports = host.TakeReports(); !reports.empty()) {
+        throw ControlFailure(reports.front(), path, TagProblem(path));
+    }
 }
 
 }  // namespace
@@ -51,7 +58,7 @@ int tag_command(int argc, char** argv) {
         if (clear) {
             WideString target = widen_utf8(path);
             player.MP3DeleteAllTags(target);
-            host.ThrowIfReported(path);
+            throw_tag_failure(host, path);
         }
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (!texts[i]) continue;
@@ -60,7 +67,7 @@ int tag_command(int argc, char** argv) {
             const WideString asked = widen_utf8(*texts[i]);
             WideString text = asked;
             (player.*field.set)(target, text);
-            host.ThrowIfReported(path);
+            throw_tag_failure(host, path);
             // The setter leaves the text it wrote in its argument.
             if (text != asked) {
                 PrintWarning(std::string(field.layout.name) + " cut to " +

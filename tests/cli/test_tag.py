@@ -50,7 +50,8 @@ def test_a_file_too_small_for_a_tag_fails(tunebrix, tmp_path):
     small.write_bytes(b"\xff" * 1000)
     proc = tunebrix.run("tag", small, "--title", "x")
     assert proc.returncode == 1
-    assert proc.stderr == f"tunebrix: error: 22011: Unable to set tag: {small}\n"
+    assert proc.stderr == (f"tunebrix: error: 22011: Unable to set tag: {small}; "
+                           "a file of 1000 bytes or fewer has no room for a tag\n")
     assert small.read_bytes() == b"\xff" * 1000
 
 
