@@ -122,7 +122,7 @@ class Player {
                 return;
             } catch (const ControlFailure& e) {
                 ClearStatus();
-                PrintReport(e.report(), e.file());
+                PrintFailure(e);
                 status_ = kExitFailure;
             } catch (const RangeError& e) {
                 ClearStatus();
