@@ -1,13 +1,16 @@
 // tunebrix-player [FILE|DIR]... [--settings FILE] [--screenshot PNG]
 #include <CLI/CLI.hpp>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/player_window.h"
 
 int main(int argc, char** argv) {
@@ -30,12 +33,25 @@ int main(int argc, char** argv) {
                     "/control-settings.json")
                        .toStdString();
 
-    tunebrix::qt::PlayerWindow window(settings);
-    window.show();
     QStringList paths;
-    for (const std::string& file : files) paths << QString::fromStdString(file);
-    // A screenshot shows the queue without playing it.
-    if (!paths.isEmpty()) window.Enqueue(paths, screenshot.empty());
+    // The desktop's launcher passes file:// URLs (%U).
+    for (const std::string& file : files) {
+        const QString given = QString::fromStdString(file);
+        const QUrl url(given);
+        paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : given).absoluteFilePath();
+    }
+    // A second start hands its files to the running window.
+    if (screenshot.empty() && tunebrix::qt::HandOverToRunningPlayer(paths)) return 0;
+
+    tunebrix::qt::PlayerWindow window(settings);
+    // Media keys and the sound menu; the window works without a session bus.
+    if (screenshot.empty()) (new tunebrix::qt::MprisService(window))->Register();
+    window.show();
+    if (!paths.isEmpty()) {
+        const int first = window.Enqueue(paths, screenshot.empty());
+        // A screenshot shows the first file open, without playing it.
+        if (!screenshot.empty() && first >= 0) window.CueRow(first);
+    }
     if (screenshot.empty()) return QApplication::exec();
 
     int status = 0;

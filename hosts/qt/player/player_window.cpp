@@ -179,10 +179,7 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     connect(previous, &QPushButton::clicked, this, [this] { Previous(); });
     connect(play, &QPushButton::clicked, this, [this] { Play(); });
     connect(pause, &QPushButton::clicked, this, [this] { control().MP3Pause(); });
-    connect(stop, &QPushButton::clicked, this, [this] {
-        advance_on_finish_ = false;
-        control().MP3Stop();
-    });
+    connect(stop, &QPushButton::clicked, this, [this] { Stop(); });
     connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(close, &QPushButton::clicked, this, [this] {
         advance_on_finish_ = false;
@@ -435,7 +432,14 @@ QStringList PlayerWindow::SearchFolder(const QString& folder) {
 }
 
 void PlayerWindow::PlayRow(int row) {
+    if (CueRow(row)) Play();
+}
+
+bool PlayerWindow::CueRow(int row) {
     advance_on_finish_ = false;
+    // The control opens no file while one plays.
+    const int mode = control().get_MP3GetPlayerMode();
+    if (mode == kPlaying || mode == kPaused) control().MP3Stop();
     // Each file that fails is marked, and Following passes over marked rows:
     // the loop ends.
     for (int attempt = row; attempt >= 0;
@@ -448,12 +452,12 @@ void PlayerWindow::PlayRow(int row) {
         queue_entry_open_ = opened;
         if (opened) {
             queue_->ShowOpened(attempt, now_title_, now_artist_, control().get_MP3GetLength());
-            Play();
-            return;
+            return true;
         }
         queue_->MarkBroken(attempt, error);
         Status(QString("Skipped %1: %2").arg(QFileInfo(queue_->path(attempt)).fileName(), error));
     }
+    return false;
 }
 
 bool PlayerWindow::OpenFile(const QString& path) {
@@ -568,14 +572,52 @@ void PlayerWindow::Previous() {
 }
 
 void PlayerWindow::SeekBy(int milliseconds) {
+    SeekTo(control().get_MP3GetCurrentPos() + milliseconds);
+}
+
+void PlayerWindow::SeekTo(int milliseconds) {
     const std::int32_t length = control().get_MP3GetLength();
     if (length <= 0) return;
-    std::int32_t ms = std::clamp(control().get_MP3GetCurrentPos() + milliseconds, 0, length - 1);
+    std::int32_t ms = std::clamp(milliseconds, 0, length - 1);
     try {
         control().MP3Seek(ms);
     } catch (const std::exception& error) {
         Status(QString("Seek: %1").arg(error.what()));
     }
+}
+
+void PlayerWindow::Stop() {
+    advance_on_finish_ = false;
+    control().MP3Stop();
+}
+
+void PlayerWindow::SetWaveVolume(int volume) {
+    wave_volume_->setValue(volume);
+}
+
+bool PlayerWindow::repeat() const {
+    return repeat_->isChecked();
+}
+
+void PlayerWindow::SetRepeat(bool on) {
+    repeat_->setChecked(on);
+}
+
+bool PlayerWindow::shuffle() const {
+    return shuffle_->isChecked();
+}
+
+void PlayerWindow::SetShuffle(bool on) {
+    shuffle_->setChecked(on);
+}
+
+bool PlayerWindow::CanGoNext() const {
+    const int count = queue_->size();
+    return count > 0 && (repeat() || shuffle() || queue_->current() < count - 1);
+}
+
+bool PlayerWindow::CanGoPrevious() const {
+    return queue_->size() > 0 && (repeat() || queue_->current() != 0);
 }
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {

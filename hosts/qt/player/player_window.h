@@ -48,6 +48,9 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     // Opens the row's file in the control and plays it; a file the control
     // cannot open is marked with its error and the next one is tried.
     void PlayRow(int row);
+    // Opens the row's file as PlayRow does, without playing it; false when
+    // no file from that row on could be opened.
+    bool CueRow(int row);
     // Opens a file in the control (outside the queue) and shows its facts
     // and tags; false when the control reported an error.
     bool OpenFile(const QString& path);
@@ -56,8 +59,24 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void Next();
     void Previous();
     void SeekBy(int milliseconds);
+    void SeekTo(int milliseconds);
+    void Stop();
+    void SetWaveVolume(int volume);
+    bool repeat() const;
+    void SetRepeat(bool on);
+    bool shuffle() const;
+    void SetShuffle(bool on);
+    bool CanGoNext() const;
+    bool CanGoPrevious() const;
 
     PlayQueue& queue() { return *queue_; }
+    PlayerInterface& control() { return site_->player(); }
+    // The file the control has open, and what its tags say (the ID3v2 tag
+    // first); the title is empty when no file is open.
+    const QString& now_path() const { return path_; }
+    const QString& now_title() const { return now_title_; }
+    const QString& now_artist() const { return now_artist_; }
+    const QString& now_album() const { return now_album_; }
 
     // What the window has seen of the control's events.
     int finished_plays() const { return finished_plays_; }
@@ -95,8 +114,6 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void SaveTags();
     void Search();
     void Status(const QString& text);
-
-    PlayerInterface& control() { return site_->player(); }
 
     std::unique_ptr<ControlSite> site_;
     std::uint32_t cookie_ = 0;

@@ -144,6 +144,37 @@ TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
     EXPECT_EQ(queue.path(0), q(a));
 }
 
+TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    testing_support::ScopedSystemDirectory system_directory;
+    const fs::path a = MakeMp3(system_directory.path() / "a.mp3", 4, "--tt 'A'");
+    ASSERT_FALSE(a.empty());
+    fs::copy_file(a, system_directory.path() / "b.mp3");
+    const QString b = q(system_directory.path() / "b.mp3");
+
+    qt::PlayerWindow window(system_directory.path() / "settings.json");
+    window.Enqueue({q(a), b});
+    auto* mode = window.findChild<QLabel*>("modeLabel");
+    auto* time = window.findChild<QLabel*>("timeLabel");
+    const auto playing_after_a_second = [&] {
+        return mode->text() == "playing" && time->text().startsWith("0:01");
+    };
+    ASSERT_TRUE(QTest::qWaitFor(playing_after_a_second, 5000))
+        << window.status_text().toStdString();
+    for (const int row : {1, 0}) {
+        if (row == 1)
+            window.Next();
+        else
+            window.Previous();
+        EXPECT_EQ(window.queue().current(), row);
+        EXPECT_EQ(window.now_path(), window.queue().path(row));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return time->text().startsWith("0:00"); }, 2000));
+        EXPECT_TRUE(QTest::qWaitFor(playing_after_a_second, 5000))
+            << window.status_text().toStdString() << " " << mode->text().toStdString();
+    }
+    EXPECT_EQ(window.finished_plays(), 0);
+}
+
 TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
     testing_support::ScopedSystemDirectory system_directory;
     const fs::path dir = system_directory.path();
