@@ -114,33 +114,40 @@ MpegFile::~MpegFile() {
     ::close(fd_);
 }
 
-// Signed 16-bit output; the channel count and rate stay as coded, fixed to
-// the stream's first frame once it is known.
+// Signed 16-bit output at the stream's own rate, never resampled: libmpg123
+// resamples by counting its gapless samples frame by frame up to the frame
+// count a header claims (up to 2^32: seconds inside one call, which Stop
+// cannot cut short). The channel count is fixed to the stream's first frame
+// once it is known; frames of another rate end the stream (see
+// has_own_rate).
 MpegFile::Handle MpegFile::new_decoder(bool fixed_format) const {
     Handle handle(mpg123_new(nullptr, nullptr));
     if (!handle) return nullptr;
     mpg123_handle* h = handle.get();
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     mpg123_param(h, MPG123_INDEX_SIZE, kIndexGrowth, 0.0);
     mpg123_param(h, MPG123_PREFRAMES, seek_preframes_, 0.0);
     if (mpg123_format_none(h) != MPG123_OK) return nullptr;
-    if (fixed_format) {
-        if (mpg123_format(h, facts_.rate, static_cast<int>(facts_.channels),
-                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
-            return nullptr;
-        }
-        return handle;
-    }
+    const int channels =
+        fixed_format ? static_cast<int>(facts_.channels) : MPG123_MONO | MPG123_STEREO;
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
-            MPG123_OK) {
+        if (mpg123_format(h, rates[i], channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
             return nullptr;
         }
     }
     return handle;
+}
+
+bool MpegFile::has_own_rate(mpg123_handle* decoder) const {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    return mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
+           rate == static_cast<long>(facts_.rate);
 }
 
 bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
@@ -202,11 +209,9 @@ bool MpegFile::start_decoder() {
     decoder_.reset();  // before its reader
     reader_ = std::make_unique<BufferedReader>(fd_);
     Handle decoder = new_decoder(true);
-    if (!decoder || !reader_->open_in(decoder.get())) return false;
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
+    if (!decoder || !reader_->open_in(decoder.get()) || !has_own_rate(decoder.get())) {
+        return false;
+    }
     if (mpg123_set_index(decoder.get(), frame_offsets_.data(), frame_offset_step_,
                          frame_offsets_.size()) != MPG123_OK) {
         return false;
@@ -248,6 +253,10 @@ std::span<const std::byte> MpegFile::next_frame() {
         std::size_t bytes = 0;
         const int result = mpg123_decode_frame(decoder_.get(), &number, &audio, &bytes);
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return {};  // the end, or a break
+        if (result == MPG123_NEW_FORMAT && !has_own_rate(decoder_.get())) {
+            decoder_.reset();  // the stream breaks where its rate changes
+            return {};
+        }
         std::span<const std::byte> pcm(reinterpret_cast<const std::byte*>(audio), bytes);
         if (skip_ > 0) {
             const std::uint64_t dropped = std::min<std::uint64_t>(skip_, bytes / frame_bytes);

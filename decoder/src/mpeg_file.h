@@ -55,6 +55,8 @@ class MpegFile {
 
     explicit MpegFile(int fd) : fd_(fd) {}
     Handle new_decoder(bool fixed_format) const;
+    // The decoder's output has the rate measured at open.
+    bool has_own_rate(mpg123_handle_struct* decoder) const;
     // A fresh decoder and reader at the file's start, with the seek index.
     bool start_decoder();
     bool read_facts(mpg123_handle_struct* probe, std::uint64_t file_size);
