@@ -4,6 +4,8 @@
 // fake_engine_modes_test.cpp) both run these rows, so the two cannot drift.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <climits>
 #include <cstdint>
 #include <stdexcept>
@@ -179,6 +181,16 @@ inline std::int32_t call_row(EngineApi& engine, std::string_view call, const Mod
     if (call == "init") return engine.init();
     if (call == "deinit") return engine.deinit();
     throw std::invalid_argument("no call " + std::string(call));
+}
+
+// Makes the call a row names and checks its answer and the mode it leaves.
+inline void expect_row(EngineApi& engine, const ModeRow& row, const ModeTableFiles& files,
+                       std::int16_t* flag) {
+    const std::int32_t answer = call_row(engine, row.call, files, flag);
+    if (row.answer != kAnyAnswer) {
+        EXPECT_EQ(answer, row.answer);
+    }
+    EXPECT_EQ(engine.GetPlayerMode(), row.new_mode);
 }
 
 // "mode3_Seek": the name of a row's test.

@@ -48,12 +48,7 @@ class ModeTable : public ::testing::TestWithParam<ModeRow> {
 };
 
 TEST_P(ModeTable, AnswerAndNewMode) {
-    const ModeRow& row = GetParam();
-    const int32_t answer = call_row(engine_, row.call, files_, &second_flag_);
-    if (row.answer != testing_support::kAnyAnswer) {
-        EXPECT_EQ(answer, row.answer);
-    }
-    EXPECT_EQ(engine_.GetPlayerMode(), row.new_mode);
+    testing_support::expect_row(engine_, GetParam(), files_, &second_flag_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModeTable, ::testing::ValuesIn(testing_support::kModeTable),
