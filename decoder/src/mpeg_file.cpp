@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "decoder/src/buffered_reader.h"
+#include "decoder/src/rate_change.h"
 
 namespace tunebrix::engine {
 namespace {
@@ -87,6 +88,10 @@ bool has_id3v1_tag(int fd, std::uint64_t file_size) {
     return ::pread(fd, tag, sizeof tag, static_cast<off_t>(file_size - 128)) == 3 &&
            std::memcmp(tag, "TAG", 3) == 0;
 }
+
+// Frames decoded at the end to learn the length: enough to hold the encoder
+// delay that gapless decoding trims at the start of a short file.
+constexpr std::uint64_t kTailFrames = 5;
 
 }  // namespace
 
@@ -174,18 +179,29 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     if (mpg123_index(probe, &offsets, &step, &fill) != MPG123_OK || fill == 0) return false;
     frame_offsets_.assign(offsets, offsets + fill);
     frame_offset_step_ = step;
+    // The stream ends where its rate changes: neither the seek index nor the
+    // decoding goes past it.
+    stream_frames_ = static_cast<std::uint64_t>(frames);
+    if (step == 1) {
+        const std::size_t same_rate = frames_at_first_rate(fd_, frame_offsets_);
+        if (same_rate < frame_offsets_.size()) {
+            frame_offsets_.resize(std::max<std::size_t>(same_rate, 1));
+            stream_frames_ = std::min<std::uint64_t>(stream_frames_, same_rate);
+        }
+    }
 
     facts_.rate = static_cast<std::uint32_t>(rate);
     facts_.channels = static_cast<std::uint32_t>(channels);
     facts_.length_samples = static_cast<std::uint64_t>(samples);
-    facts_.length_ms = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
     facts_.layer = frame.layer;
     facts_.channel_mode = frame.mode;
     seek_preframes_ = seek_preframes(frame.layer, frame_offsets_, frame_offset_step_);
     samples_per_frame_ = static_cast<std::uint64_t>(samples_per_frame);
     synthesis_period_ = synthesis_ring_period(samples_per_frame);
     first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame_;
+    measure_decoded_length();
+    facts_.length_ms = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
 
     // The bit rate: the frames' own for a constant rate; for a variable one
     // the average over the file, the stream's bytes (tags excluded) over the
@@ -203,6 +219,27 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
         if (!constant) facts_.bitrate = static_cast<std::int32_t>(std::lround(average));
     }
     return true;
+}
+
+// The length is what a play decodes. The header scan's count can differ from
+// it: a file cut short (a download that stopped) has lost the end of the
+// encoder's padding, and after a scan libmpg123 then stops trimming the
+// encoder's delay at the start, while a decode from the start trims it. A
+// decode of the last few frames, as a play does it, tells, so that the
+// length, the seek index and a whole conversion agree to the sample.
+// Where the decoder cannot be started, the scan's count stays.
+void MpegFile::measure_decoded_length() {
+    const std::uint64_t tail_frames = std::min(stream_frames_, kTailFrames);
+    std::uint64_t tail_start = (stream_frames_ - tail_frames) * samples_per_frame_;
+    if (tail_start >= facts_.length_samples) tail_start = 0;
+    if (!start_at(tail_start)) return;
+    std::uint64_t decoded = 0;
+    for (auto pcm = next_frame(); !pcm.empty(); pcm = next_frame()) {
+        decoded += pcm.size() / (facts_.channels * 2);
+    }
+    decoder_.reset();  // before its reader
+    reader_.reset();
+    facts_.length_samples = tail_start + decoded;
 }
 
 bool MpegFile::start_decoder() {
@@ -257,6 +294,7 @@ std::span<const std::byte> MpegFile::next_frame() {
             decoder_.reset();  // the stream breaks where its rate changes
             return {};
         }
+        if (static_cast<std::uint64_t>(number) >= stream_frames_) return {};  // the rate changed
         std::span<const std::byte> pcm(reinterpret_cast<const std::byte*>(audio), bytes);
         if (skip_ > 0) {
             const std::uint64_t dropped = std::min<std::uint64_t>(skip_, bytes / frame_bytes);
