@@ -194,7 +194,8 @@ def test_position_waits_for_a_server_that_has_not_started_taking_the_stream(scri
     address = server.start()
     try:
         script.env["PULSE_SERVER"] = address
-        mp3 = make_mp3(tmp_path / "p.mp3", seconds=4.0)
+        # Longer than the ten pumps, so that no reading comes after the end.
+        mp3 = make_mp3(tmp_path / "p.mp3", seconds=6.0)
         polls = [op for _ in range(10) for op in (
             {"op": "pump", "ms": 500}, {"op": "get", "name": "MP3GetCurrentPos"})]
         answers = opened(script, mp3, {"op": "call", "name": "MP3Play"}, *polls)
