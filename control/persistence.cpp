@@ -1,34 +1,37 @@
-// The seven playback settings saved with the host's form. Save writes only
-// what differs from its default; load stores straight into the fields (no
-// range rules, no notifications) and stops at a value that does not convert.
+// The playback settings saved with the host's form: the lets the type library
+// marks persisted, with its defaults. Save writes only what differs from the
+// default; load stores straight into the fields (no range rules, no
+// notifications) and stops at a value that does not convert.
+#include <iterator>
+
 #include "control/tunebrix_player.h"
+#include "control/type_library.h"
 
 namespace tunebrix {
 
 namespace {
 
+using typelib::Member;
+
 struct PersistedEntry {
-    std::string_view key;
-    void (*save)(const ControlState&, PropertyBag&, std::string_view key);
+    const Member* let;
+    void (*save)(const ControlState&, PropertyBag&, const Member& let);
     void (*load)(ControlState&, const Variant& value);
 };
 
 template <auto Field>
-void save_i4(const ControlState& s, PropertyBag& bag, std::string_view key) {
-    if (s.*Field != 0) bag.Write(key, Variant(s.*Field));
+void save_i4(const ControlState& s, PropertyBag& bag, const Member& let) {
+    if (s.*Field != let.persisted_default) bag.Write(let.name, Variant(s.*Field));
 }
 template <auto Field>
-void save_date(const ControlState& s, PropertyBag& bag, std::string_view key) {
-    if ((s.*Field).days != 0.0) bag.Write(key, Variant(s.*Field));
+void save_date(const ControlState& s, PropertyBag& bag, const Member& let) {
+    if ((s.*Field).days != let.persisted_default) bag.Write(let.name, Variant(s.*Field));
 }
 template <auto Field>
-void save_bool(const ControlState& s, PropertyBag& bag, std::string_view key) {
-    if (s.*Field != VariantBool::False) bag.Write(key, Variant(s.*Field));
-}
-
-// The priority's default is 5 (Highest), every other default 0.
-void save_priority(const ControlState& s, PropertyBag& bag, std::string_view key) {
-    if (s.MP3SetPlayerPriority != 5) bag.Write(key, Variant(s.MP3SetPlayerPriority));
+void save_bool(const ControlState& s, PropertyBag& bag, const Member& let) {
+    if (static_cast<std::int16_t>(s.*Field) != let.persisted_default) {
+        bag.Write(let.name, Variant(s.*Field));
+    }
 }
 
 template <auto Field>
@@ -44,34 +47,54 @@ void load_bool(ControlState& s, const Variant& v) {
     s.*Field = v.to_bool();
 }
 
+template <auto Field>
+consteval PersistedEntry i4_entry(std::string_view name) {
+    return {&typelib::property_let(name), save_i4<Field>, load_i4<Field>};
+}
+template <auto Field>
+consteval PersistedEntry date_entry(std::string_view name) {
+    return {&typelib::property_let(name), save_date<Field>, load_date<Field>};
+}
+template <auto Field>
+consteval PersistedEntry bool_entry(std::string_view name) {
+    return {&typelib::property_let(name), save_bool<Field>, load_bool<Field>};
+}
+
+// Where each persisted property lives in the state, in the type library's order.
 using S = ControlState;
 constexpr PersistedEntry kEntries[] = {
-    {"MP3SetPlayerPriority", save_priority, load_i4<&S::MP3SetPlayerPriority>},
-    {"MP3SetOutputDevice", save_i4<&S::MP3SetOutputDevice>, load_i4<&S::MP3SetOutputDevice>},
-    {"MP3PlayStartPosition", save_i4<&S::MP3PlayStartPosition>, load_i4<&S::MP3PlayStartPosition>},
-    {"MP3PlayStopPosition", save_i4<&S::MP3PlayStopPosition>, load_i4<&S::MP3PlayStopPosition>},
-    {"MP3PlayStartPositionTime", save_date<&S::MP3PlayStartPositionTime>,
-     load_date<&S::MP3PlayStartPositionTime>},
-    {"MP3PlayStopPositionTime", save_date<&S::MP3PlayStopPositionTime>,
-     load_date<&S::MP3PlayStopPositionTime>},
-    {"MP3PlayLong", save_bool<&S::MP3PlayLong>, load_bool<&S::MP3PlayLong>},
+    i4_entry<&S::MP3SetPlayerPriority>("MP3SetPlayerPriority"),
+    i4_entry<&S::MP3SetOutputDevice>("MP3SetOutputDevice"),
+    i4_entry<&S::MP3PlayStartPosition>("MP3PlayStartPosition"),
+    i4_entry<&S::MP3PlayStopPosition>("MP3PlayStopPosition"),
+    date_entry<&S::MP3PlayStartPositionTime>("MP3PlayStartPositionTime"),
+    date_entry<&S::MP3PlayStopPositionTime>("MP3PlayStopPositionTime"),
+    bool_entry<&S::MP3PlayLong>("MP3PlayLong"),
 };
 
-// The value that stands for an absent entry: the 16-bit default.
-Variant default_of(std::string_view key) {
-    return Variant(static_cast<std::int16_t>(key == "MP3SetPlayerPriority" ? 5 : 0));
+consteval bool entries_are_the_persisted_rows() {
+    std::size_t next = 0;
+    for (const Member& m : typelib::player_members()) {
+        if (!m.persisted) continue;
+        if (next == std::size(kEntries) || kEntries[next].let != &m) return false;
+        ++next;
+    }
+    return next == std::size(kEntries);
 }
+static_assert(entries_are_the_persisted_rows(),
+              "one entry per persisted row of the type library, in its order");
 
 }  // namespace
 
 void TunebrixPlayer::WriteProperties(PropertyBag& bag) {
-    for (const PersistedEntry& entry : kEntries) entry.save(state_, bag, entry.key);
+    for (const PersistedEntry& entry : kEntries) entry.save(state_, bag, *entry.let);
 }
 
 void TunebrixPlayer::ReadProperties(PropertyBag& bag) {
+    // An absent entry reads as the 16-bit default.
     for (const PersistedEntry& entry : kEntries) {
-        const std::optional<Variant> stored = bag.Read(entry.key);
-        entry.load(state_, stored ? *stored : default_of(entry.key));
+        const std::optional<Variant> stored = bag.Read(entry.let->name);
+        entry.load(state_, stored ? *stored : Variant(entry.let->persisted_default));
     }
 }
 

@@ -1,25 +1,35 @@
-// The names hosts show for the values of MP3GetPlayMode.
+// The player modes and output devices as the control's hosts see them: the
+// engine's enumerations, checked here against the type library, and the names
+// hosts show for the values of MP3GetPlayerMode.
 #pragma once
 
 #include <string_view>
 
+#include "control/type_library.h"
+#include "engine/engine_enums.h"
+
 namespace tunebrix {
 
-// "no engine" (-1), "no file" (0), "stopped" (1), "ended" (2, the play ended
-// by itself), "playing" (3), "paused" (4); empty for any other value.
+static_assert(kWaveMapper == typelib::enum_value("sOutput", "WaveMapper"));
+static_assert(kDirectSound == typelib::enum_value("sOutput", "DirectSound"));
+static_assert(kPcmFile == typelib::enum_value("sOutput", "PCMfile"));
+static_assert(typelib::detail::kOutputValues.size() == 3, "an sOutput value without a device");
+
+// "no engine", "no file", "stopped", "ended" (the play ended by itself),
+// "playing", "paused"; empty for any other value.
 constexpr std::string_view PlayerModeName(int mode) {
     switch (mode) {
-        case -1:
+        case kNoPlayer:
             return "no engine";
-        case 0:
+        case kNoFile:
             return "no file";
-        case 1:
+        case kFileOpen:
             return "stopped";
-        case 2:
+        case kEnded:
             return "ended";
-        case 3:
+        case kPlaying:
             return "playing";
-        case 4:
+        case kPaused:
             return "paused";
         default:
             return {};

@@ -9,8 +9,8 @@
 
 namespace tunebrix {
 
-void TunebrixPlayer::NotifyChanged(std::string_view property_name) {
-    container_.PropertyChanged(typelib::id_of_name(property_name), property_name);
+void TunebrixPlayer::NotifyChanged(const typelib::Member& let) {
+    container_.PropertyChanged(let.id, let.name);
 }
 
 std::int32_t TunebrixPlayer::get_MP3GetFrequency() {
@@ -89,7 +89,7 @@ VariantBool TunebrixPlayer::get_MP3HasTaggedInfo() {
 
 void TunebrixPlayer::put_MP3OutputPath(WideString New_outPath) {
     state_.MP3OutputPath = std::move(New_outPath);
-    NotifyChanged("MP3OutputPath");
+    NotifyChanged(typelib::property_let("MP3OutputPath"));
 }
 
 std::int32_t TunebrixPlayer::get_MP3SetPlayerPriority() {
@@ -97,7 +97,7 @@ std::int32_t TunebrixPlayer::get_MP3SetPlayerPriority() {
 }
 void TunebrixPlayer::put_MP3SetPlayerPriority(std::int32_t New_SetPlayerPriority) {
     state_.MP3SetPlayerPriority = New_SetPlayerPriority;
-    NotifyChanged("MP3SetPlayerPriority");
+    NotifyChanged(typelib::property_let("MP3SetPlayerPriority"));
 }
 
 std::int32_t TunebrixPlayer::get_MP3SetOutputDevice() {
@@ -105,7 +105,7 @@ std::int32_t TunebrixPlayer::get_MP3SetOutputDevice() {
 }
 void TunebrixPlayer::put_MP3SetOutputDevice(std::int32_t New_SetOutputDevice) {
     state_.MP3SetOutputDevice = New_SetOutputDevice;
-    NotifyChanged("MP3SetOutputDevice");
+    NotifyChanged(typelib::property_let("MP3SetOutputDevice"));
 }
 
 std::int32_t TunebrixPlayer::get_MP3PlayStartPosition() {
@@ -113,7 +113,7 @@ std::int32_t TunebrixPlayer::get_MP3PlayStartPosition() {
 }
 void TunebrixPlayer::put_MP3PlayStartPosition(std::int32_t New_MP3PlayStartPosition) {
     state_.MP3PlayStartPosition = New_MP3PlayStartPosition;
-    NotifyChanged("MP3PlayStartPosition");
+    NotifyChanged(typelib::property_let("MP3PlayStartPosition"));
 }
 
 std::int32_t TunebrixPlayer::get_MP3PlayStopPosition() {
@@ -124,7 +124,7 @@ void TunebrixPlayer::put_MP3PlayStopPosition(std::int32_t New_MP3PlayStopPositio
     if (New_MP3PlayStopPosition != 0 && state_.MP3PlayStartPosition >= New_MP3PlayStopPosition) {
         state_.MP3PlayStopPosition = checked_add(state_.MP3PlayStartPosition, 1);
     }
-    NotifyChanged("MP3PlayStopPosition");
+    NotifyChanged(typelib::property_let("MP3PlayStopPosition"));
 }
 
 Date TunebrixPlayer::get_MP3PlayStartPositionTime() {
@@ -133,7 +133,7 @@ Date TunebrixPlayer::get_MP3PlayStartPositionTime() {
 void TunebrixPlayer::put_MP3PlayStartPositionTime(Date New_MP3PlayStartPositionTime) {
     state_.MP3PlayStartPositionTime = New_MP3PlayStartPositionTime;
     if (New_MP3PlayStartPositionTime.days < 0.0) state_.MP3PlayStartPositionTime = Date{0.0};
-    NotifyChanged("MP3PlayStartPositionTime");
+    NotifyChanged(typelib::property_let("MP3PlayStartPositionTime"));
 }
 
 Date TunebrixPlayer::get_MP3PlayStopPositionTime() {
@@ -145,7 +145,7 @@ void TunebrixPlayer::put_MP3PlayStopPositionTime(Date New_MP3PlayStopPositionTim
         New_MP3PlayStopPositionTime <= state_.MP3PlayStartPositionTime) {
         state_.MP3PlayStopPositionTime = add_seconds(state_.MP3PlayStartPositionTime, 1);
     }
-    NotifyChanged("MP3PlayStopPositionTime");
+    NotifyChanged(typelib::property_let("MP3PlayStopPositionTime"));
 }
 
 VariantBool TunebrixPlayer::get_MP3PlayLong() {
@@ -153,7 +153,7 @@ VariantBool TunebrixPlayer::get_MP3PlayLong() {
 }
 void TunebrixPlayer::put_MP3PlayLong(VariantBool New_MP3PlayLong) {
     state_.MP3PlayLong = New_MP3PlayLong;
-    NotifyChanged("MP3PlayLong");
+    NotifyChanged(typelib::property_let("MP3PlayLong"));
 }
 
 }  // namespace tunebrix

@@ -1,5 +1,6 @@
 #include "control/tunebrix_player.h"
 
+#include "control/type_library.h"
 #include "platform/automation/automation_error.h"
 
 namespace tunebrix {
@@ -39,8 +40,8 @@ void TunebrixPlayer::InitProperties() {
     s.MP3PlayStartPositionTime = s.MP3PlayStopPositionTime = Date{0.0};
     s.MP3Title = s.MP3Interpret = s.MP3Album = s.MP3Comment = s.MP3Year = u"0";
     s.MP3OutputPath = u"0";
-    s.MP3SetPlayerPriority = 5;
-    s.MP3SetOutputDevice = 0;
+    s.MP3SetPlayerPriority = typelib::property_let("MP3SetPlayerPriority").persisted_default;
+    s.MP3SetOutputDevice = typelib::property_let("MP3SetOutputDevice").persisted_default;
     s.MP3PlayStartPosition = s.MP3PlayStopPosition = 0;
     s.MP3HasTaggedInfo = VariantBool::False;
     s.MP3PlayLong = VariantBool::False;

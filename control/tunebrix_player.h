@@ -20,6 +20,10 @@
 
 namespace tunebrix {
 
+namespace typelib {
+struct Member;
+}
+
 // What the control takes from outside itself. The real parts serve a host;
 // tests put fakes in their place.
 struct PlayerServices {
@@ -121,8 +125,9 @@ class TunebrixPlayer final : public PlayerInterface {
     void ExtractEngine();
     void OpenMixer();
     void CloseMixer();
-    // The change notification every let ends with.
-    void NotifyChanged(std::string_view property_name);
+    // The change notification every let ends with, for the let's row of the
+    // type library (typelib::property_let, a name checked at compile time).
+    void NotifyChanged(const typelib::Member& let);
 
     // The engine, or AutomationError 53 when creation found none.
     EngineApi& engine();

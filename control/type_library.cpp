@@ -7,18 +7,6 @@ namespace tunebrix::typelib {
 
 namespace {
 
-constexpr std::array<EnumValue, 7> kPriorityValues = {{{"Idle", 0},
-                                                       {"Lowest", 1},
-                                                       {"BelowNormal", 2},
-                                                       {"Normal", 3},
-                                                       {"AboveNormal", 4},
-                                                       {"Highest", 5},
-                                                       {"TimeCritical", 6}}};
-constexpr std::array<EnumValue, 3> kOutputValues = {
-    {{"WaveMapper", 0}, {"DirectSound", 1}, {"PCMfile", 2}}};
-const std::array<Enumeration, 2> kEnumerations = {
-    {{"sPriority", kPriorityValues}, {"sOutput", kOutputValues}}};
-
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
     return std::ranges::equal(a, b, [](char x, char y) {
         return std::tolower(static_cast<unsigned char>(x)) ==
@@ -27,10 +15,6 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
 }
 
 }  // namespace
-
-std::span<const Enumeration> enumerations() {
-    return kEnumerations;
-}
 
 std::int32_t id_of_name(std::string_view name) {
     for (const Member& m : player_members()) {

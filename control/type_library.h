@@ -29,6 +29,10 @@ struct Member {
     std::array<Param, 2> params{};
     int param_count = 0;
     Type result = Type::None;
+    // Saved with the host's form (on the let of a property): written only when
+    // it differs from `persisted_default`, which also stands for an absent entry.
+    bool persisted = false;
+    std::int16_t persisted_default = 0;
 
     std::span<const Param> parameters() const {
         return std::span<const Param>(params.data(), static_cast<std::size_t>(param_count));
@@ -55,6 +59,30 @@ inline constexpr std::string_view kEventInterface = "__TunebrixPlayer";
 
 namespace detail {
 
+inline constexpr std::array<EnumValue, 7> kPriorityValues = {{{"Idle", 0},
+                                                              {"Lowest", 1},
+                                                              {"BelowNormal", 2},
+                                                              {"Normal", 3},
+                                                              {"AboveNormal", 4},
+                                                              {"Highest", 5},
+                                                              {"TimeCritical", 6}}};
+inline constexpr std::array<EnumValue, 3> kOutputValues = {
+    {{"WaveMapper", 0}, {"DirectSound", 1}, {"PCMfile", 2}}};
+inline constexpr std::array<Enumeration, 2> kEnumerations = {
+    {{"sPriority", kPriorityValues}, {"sOutput", kOutputValues}}};
+
+// The value of `value_name` in the enumeration `enum_name`; a name that is not
+// there fails to compile.
+consteval std::int32_t enum_value(std::string_view enum_name, std::string_view value_name) {
+    for (const Enumeration& e : kEnumerations) {
+        if (e.name != enum_name) continue;
+        for (const EnumValue& v : e.values) {
+            if (v.name == value_name) return v.value;
+        }
+    }
+    throw "no such enumeration value";
+}
+
 inline constexpr Member method(int slot, std::string_view name, std::int32_t id,
                                Type result = Type::None) {
     return Member{slot, name, Kind::Method, id, {}, 0, result};
@@ -74,6 +102,11 @@ inline constexpr Member put(int slot, std::string_view name, std::int32_t id, Ty
 }
 inline constexpr Param by_ref(std::string_view name, Type type) {
     return Param{name, type, true, false};
+}
+inline constexpr Member persisted(Member let, std::int32_t default_value = 0) {
+    let.persisted = true;
+    let.persisted_default = static_cast<std::int16_t>(default_value);
+    return let;
 }
 
 inline constexpr std::array kPlayerMembers = {
@@ -106,19 +139,21 @@ inline constexpr std::array kPlayerMembers = {
     get(27, "MP3IsPeakmeterAvailable", 0x6803000A, Type::Bool),
     get(28, "MP3HasTaggedInfo", 0x68030009, Type::Bool),
     get(29, "MP3SetPlayerPriority", 0x68030008, Type::SPriority),
-    put(30, "MP3SetPlayerPriority", 0x68030008, Type::SPriority),
+    persisted(put(30, "MP3SetPlayerPriority", 0x68030008, Type::SPriority),
+              enum_value("sPriority", "Highest")),
     get(31, "MP3SetOutputDevice", 0x68030007, Type::SOutput),
-    put(32, "MP3SetOutputDevice", 0x68030007, Type::SOutput),
+    persisted(put(32, "MP3SetOutputDevice", 0x68030007, Type::SOutput),
+              enum_value("sOutput", "WaveMapper")),
     get(33, "MP3PlayStartPosition", 0x68030006, Type::I4),
-    put(34, "MP3PlayStartPosition", 0x68030006, Type::I4),
+    persisted(put(34, "MP3PlayStartPosition", 0x68030006, Type::I4)),
     get(35, "MP3PlayStopPosition", 0x68030005, Type::I4),
-    put(36, "MP3PlayStopPosition", 0x68030005, Type::I4),
+    persisted(put(36, "MP3PlayStopPosition", 0x68030005, Type::I4)),
     get(37, "MP3PlayStartPositionTime", 0x68030004, Type::Date),
-    put(38, "MP3PlayStartPositionTime", 0x68030004, Type::Date),
+    persisted(put(38, "MP3PlayStartPositionTime", 0x68030004, Type::Date)),
     get(39, "MP3PlayStopPositionTime", 0x68030003, Type::Date),
-    put(40, "MP3PlayStopPositionTime", 0x68030003, Type::Date),
+    persisted(put(40, "MP3PlayStopPositionTime", 0x68030003, Type::Date)),
     get(41, "MP3PlayLong", 0x68030002, Type::Bool),
-    put(42, "MP3PlayLong", 0x68030002, Type::Bool),
+    persisted(put(42, "MP3PlayLong", 0x68030002, Type::Bool)),
     method(43, "MP3SetWaveVolume", 0x6003002E, by_ref("leftChannelVolume", Type::I2),
            by_ref("rightChannelVolume", Type::I2)),
     method(44, "MP3SetSpeakerVolume", 0x60030031, by_ref("speakerVolume", Type::I4)),
@@ -158,7 +193,23 @@ inline constexpr std::span<const Member> player_members() {
 inline constexpr std::span<const Member> event_members() {
     return detail::kEventMembers;
 }
-std::span<const Enumeration> enumerations();
+inline constexpr std::span<const Enumeration> enumerations() {
+    return detail::kEnumerations;
+}
+using detail::enum_value;
+
+// The let of a property, or the method, named exactly `name`; a name that is
+// not there fails to compile (a property-change notification or a persisted
+// entry cannot name a member that does not exist).
+consteval const Member& member_named(std::string_view name, Kind kind) {
+    for (const Member& m : detail::kPlayerMembers) {
+        if (m.name == name && m.kind == kind) return m;
+    }
+    throw "no such member";
+}
+consteval const Member& property_let(std::string_view name) {
+    return member_named(name, Kind::PropPut);
+}
 
 // Case-insensitive lookup of a member id by name; 0 when unknown.
 std::int32_t id_of_name(std::string_view name);

@@ -2,15 +2,13 @@
 
 #include <utility>
 
-namespace tunebrix {
+#include "engine/engine_enums.h"
 
-namespace {
-constexpr std::int16_t kModeEnded = 2;
-}
+namespace tunebrix {
 
 bool EndOfPlayRule::PlaymodeChanged(std::int16_t mode) {
     const bool finished = std::exchange(finished_in_this_poll_, false);
-    return !finished && mode == kModeEnded;
+    return !finished && mode == kEnded;
 }
 
 }  // namespace tunebrix

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "control/dispatch.h"
+#include "engine/engine_enums.h"
 #include "facade/end_of_play_rule.h"
 #include "facade/headless_site.h"
 #include "facade/site.h"
@@ -16,8 +17,12 @@ namespace tunebrix {
 
 namespace {
 
-constexpr std::int32_t kOutputSound = 0;
-constexpr std::int32_t kOutputWavFile = 2;
+static_assert(static_cast<int>(PlayMode::no_engine) == kNoPlayer &&
+              static_cast<int>(PlayMode::no_file) == kNoFile &&
+              static_cast<int>(PlayMode::stopped) == kFileOpen &&
+              static_cast<int>(PlayMode::ended) == kEnded &&
+              static_cast<int>(PlayMode::playing) == kPlaying &&
+              static_cast<int>(PlayMode::paused) == kPaused);
 
 std::int32_t ToInt32(std::chrono::milliseconds ms) {
     const auto limit = std::numeric_limits<std::int32_t>::max();
@@ -274,13 +279,13 @@ Priority Player::priority() {
 // ---- output
 
 void Player::output_to_sound() {
-    impl_->Guarded([](PlayerInterface& c) { c.put_MP3SetOutputDevice(kOutputSound); });
+    impl_->Guarded([](PlayerInterface& c) { c.put_MP3SetOutputDevice(kWaveMapper); });
 }
 
 void Player::output_to_wav(const std::filesystem::path& wav_file) {
     WideString path = impl_->Path(wav_file);
     impl_->Guarded([&](PlayerInterface& c) {
-        c.put_MP3SetOutputDevice(kOutputWavFile);
+        c.put_MP3SetOutputDevice(kPcmFile);
         c.put_MP3OutputPath(path);
     });
 }

@@ -64,7 +64,7 @@ std::optional<std::int32_t> read_meter(Multimedia& multimedia, std::uint32_t mix
 
 std::optional<std::int32_t> GetVolume(Multimedia& multimedia, std::uint32_t mixer_handle,
                                       std::int16_t player_mode) {
-    if (player_mode != kPlayerModePlaying) return 0;
+    if (player_mode != kPlaying) return 0;
     std::optional<PeakMeter> meter = find_peak_meter(multimedia, mixer_handle);
     if (!meter) return std::nullopt;
     std::optional<std::int32_t> value = read_meter(multimedia, mixer_handle, meter->control_id);

@@ -5,14 +5,12 @@
 #include <cstdint>
 #include <optional>
 
+#include "engine/engine_enums.h"
 #include "platform/multimedia/mixer_multimedia.h"
 
 namespace tunebrix::mixer {
 
 using multimedia::Multimedia;
-
-// The engine's player mode while it plays.
-inline constexpr std::int16_t kPlayerModePlaying = 3;
 
 // 0 at once, without asking the mixer, unless `player_mode` is playing.
 // Nothing when the line, its meter or the meter's reading cannot be had, or

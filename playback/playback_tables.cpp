@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "control/player_mode.h"
+
 namespace tunebrix::playback {
 
 std::int32_t WindowsThreadPriority(std::int32_t player_priority) {
@@ -16,10 +18,10 @@ std::int32_t WindowsThreadPriority(std::int32_t player_priority) {
 
 WideString OutputPathText(std::int32_t output_device, const WideString& output_path) {
     switch (output_device) {
-        case 0:  // WaveMapper
-        case 1:  // DirectSound
+        case kWaveMapper:
+        case kDirectSound:
             return u"0";
-        case 2:  // PCMfile
+        case kPcmFile:
             return output_path.empty() ? WideString(u"C:\\MP3toWAV.wav") : output_path;
         default:
             return WideString();

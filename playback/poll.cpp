@@ -2,16 +2,12 @@
 // while it plays, the end of a play and the two events.
 #include <cmath>
 
+#include "control/player_mode.h"
 #include "control/tunebrix_player.h"
 #include "platform/automation/date_time.h"
 #include "platform/automation/numeric.h"
 
 namespace tunebrix {
-
-namespace {
-constexpr std::int16_t kModeEnded = 2;
-constexpr std::int16_t kModePlaying = 3;
-}  // namespace
 
 void TunebrixPlayer::Poll() {
     // A tick arrives from the message loop, where nobody could take a failure:
@@ -26,7 +22,7 @@ void TunebrixPlayer::PollOnce() {
     const std::int16_t mode = static_cast<std::int16_t>(engine().GetPlayerMode());
     state_.MP3GetPlayerMode = mode;
 
-    if (mode == kModePlaying) {
+    if (mode == kPlaying) {
         std::int32_t position = engine().GetCurrentPos();
         // Just after a start the engine may report a stale or wild value; a
         // position inside the file is kept, however long the file.
@@ -43,8 +39,8 @@ void TunebrixPlayer::PollOnce() {
     // playing, and also on the first poll that sees "ended": a play that
     // starts and ends between two polls finishes too.
     const std::int16_t previous = state_.PreviousPlayerMode;
-    const bool ended = (previous == kModePlaying && mode < kModePlaying) ||
-                       (mode == kModeEnded && previous != kModeEnded);
+    const bool ended =
+        (previous == kPlaying && mode < kPlaying) || (mode == kEnded && previous != kEnded);
     if (ended && !is_true(state_.IsPaused)) {
         engine().Stop();
         state_.MP3GetSliderPosition = 0;

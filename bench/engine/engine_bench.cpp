@@ -25,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/engine_enums.h"
 #include "engine/engine_library.h"
 
 namespace {
@@ -32,9 +33,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Seconds = std::chrono::duration<double>;
 
-constexpr std::int32_t kEnded = 2;
-constexpr std::int32_t kPlaying = 3;
-constexpr std::int32_t kWaveFile = 2;
+using tunebrix::kEnded;
+using tunebrix::kPcmFile;
+using tunebrix::kPlaying;
 
 struct Failure {
     std::string what;
@@ -93,7 +94,7 @@ void convert_open_file(tunebrix::EngineApi& engine) {
 
 int convert(tunebrix::EngineApi& engine, const std::string& in, const std::string& out) {
     Session session(engine);
-    require(engine.SetOutputDevice(kWaveFile, out.c_str()) != 0, "no WAV output");
+    require(engine.SetOutputDevice(kPcmFile, out.c_str()) != 0, "no WAV output");
     session.open(in);
     convert_open_file(engine);
     engine.Close();
@@ -103,7 +104,7 @@ int convert(tunebrix::EngineApi& engine, const std::string& in, const std::strin
 int time_open(tunebrix::EngineApi& engine, const std::string& in, const std::string& out,
               int rounds) {
     Session session(engine);
-    require(engine.SetOutputDevice(kWaveFile, out.c_str()) != 0, "no WAV output");
+    require(engine.SetOutputDevice(kPcmFile, out.c_str()) != 0, "no WAV output");
     session.open(in);  // warms the page cache
     engine.Close();
 
@@ -143,7 +144,7 @@ int time_open(tunebrix::EngineApi& engine, const std::string& in, const std::str
 int time_seek(tunebrix::EngineApi& engine, const std::string& in, const std::string& out,
               int rounds) {
     Session session(engine);
-    require(engine.SetOutputDevice(kWaveFile, out.c_str()) != 0, "no WAV output");
+    require(engine.SetOutputDevice(kPcmFile, out.c_str()) != 0, "no WAV output");
     session.open(in);
     const std::int32_t length_ms = engine.GetLength();
     require(length_ms >= 1000, "the file must last a second or more");

@@ -95,7 +95,7 @@ int32_t GetStereoMode(void) {
 }
 
 int32_t GetPlayerMode(void) {
-    return with_player(tunebrix::engine::kNoPlayer, [](auto& p) { return p.mode(); });
+    return with_player(tunebrix::kNoPlayer, [](auto& p) { return p.mode(); });
 }
 
 int32_t SetPriority(int32_t windows_thread_priority) {

@@ -18,18 +18,10 @@
 
 #include "decoder/src/mpeg_file.h"
 #include "decoder/src/thread_priority.h"
+#include "engine/engine_enums.h"
 #include "platform/multimedia/playback_stream.h"
 
 namespace tunebrix::engine {
-
-enum PlayerMode : std::int32_t {
-    kNoPlayer = -1,
-    kNoFile = 0,
-    kFileOpen = 1,
-    kEnded = 2,
-    kPlaying = 3,
-    kPaused = 4,
-};
 
 struct PlayRange {
     std::uint64_t start_sample = 0;

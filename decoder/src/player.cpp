@@ -170,11 +170,11 @@ std::int32_t Player::set_priority(std::int32_t windows_priority) {
 
 std::int32_t Player::set_output_device(std::int32_t device, const char* ansi_path) {
     switch (device) {
-        case 0:
-        case 1:
+        case kWaveMapper:
+        case kDirectSound:
             output_ = Output::sound_server;
             return 1;
-        case 2: {
+        case kPcmFile: {
             output_ = Output::wave_file;
             const std::size_t size =
                 ansi_path == nullptr ? 0 : ::strnlen(ansi_path, kMaxOutputPath + 1);

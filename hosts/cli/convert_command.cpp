@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "control/player_mode.h"
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/control_host.h"
@@ -16,7 +17,6 @@ namespace tunebrix::cli {
 
 namespace {
 
-constexpr std::int32_t kOutputWavFile = 2;  // sOutput PCMfile
 constexpr std::int32_t kRefreshMs = 50;
 
 }  // namespace
@@ -48,7 +48,7 @@ int convert_command(int argc, char** argv) {
         } catch (const RangeError& e) {
             throw UsageError(std::string(e.what()) + ": " + path);
         }
-        player.put_MP3SetOutputDevice(kOutputWavFile);
+        player.put_MP3SetOutputDevice(kPcmFile);
         player.put_MP3OutputPath(widen_utf8(wav));
 
         bool ended = false;

@@ -7,11 +7,13 @@
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
 #include "hosts/cli/file_facts.h"
+#include "hosts/cli/id3v2_facts.h"
 
 namespace tunebrix::cli {
 
 int info_command(int argc, char** argv) {
-    CLI::App app("Shows the stream facts and the ID3v1 tag of MP3 files.", "tunebrix info");
+    CLI::App app("Shows the stream facts, the ID3v1 tag and the ID3v2 tag of MP3 files.",
+                 "tunebrix info");
     std::vector<std::string> files;
     bool json = false;
     app.add_option("FILE", files, "MP3 files")->required();
@@ -29,11 +31,15 @@ int info_command(int argc, char** argv) {
             try {
                 host.Open(path);
                 const FileFacts facts = ReadFacts(host.player(), path);
+                const file_tags::FileTags tags = file_tags::ReadFileTags(path);
                 if (json) {
-                    listing.push_back(FactsJson(facts));
+                    nlohmann::ordered_json entry = FactsJson(facts);
+                    entry["id3v2"] = Id3v2Json(tags.id3v2);
+                    listing.push_back(std::move(entry));
                 } else {
                     if (&file != &files.front()) std::printf("\n");
                     PrintFacts(facts);
+                    PrintId3v2(tags.id3v2);
                 }
             } catch (const ControlFailure& e) {
                 // One file that does not open leaves the others to be shown.

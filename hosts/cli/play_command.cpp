@@ -140,7 +140,7 @@ class Player {
         quitting_ = true;
         status_line_.Clear();
         const std::int16_t mode = player().get_MP3GetPlayerMode();
-        if (mode == 3 || mode == 4) player().MP3Stop();
+        if (mode == kPlaying || mode == kPaused) player().MP3Stop();
         player().MP3Close();
         host_.TakeReports();
         std::printf("stopped %s\n", current().c_str());

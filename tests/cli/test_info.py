@@ -36,7 +36,7 @@ def test_json_shape_of_good_and_bad_files(tunebrix, tmp_path):
     assert [entry["path"] for entry in listing] == [str(tagged), str(missing), str(plain)]
     first, error, last = listing
     assert list(first) == ["path", "length_ms", "time_length", "frequency", "bitrate", "layer",
-                           "stereo_mode", "seekable", "tag"]
+                           "stereo_mode", "seekable", "tag", "id3v2"]
     assert abs(first["length_ms"] - expected_length_ms(tagged)) <= 1
     assert first["time_length"] == "00:00:02"
     assert (first["frequency"], first["layer"], first["seekable"]) == (44100, 3, True)
@@ -44,8 +44,41 @@ def test_json_shape_of_good_and_bad_files(tunebrix, tmp_path):
                             "comment": ""}
     assert error == {"path": str(missing), "error": {"code": 22001, "message": "Invalid MP3 file"}}
     assert (last["frequency"], last["stereo_mode"], last["tag"]) == (22050, "Mono", None)
+    assert (first["id3v2"], last["id3v2"]) == (None, None)
     # The failure is also told to people, with the file concerned.
     assert f"22001: Invalid MP3 file: {missing}" in proc.stderr
+
+
+@pytest.mark.parametrize("version", [3, 4])
+def test_id3v2_block_beside_a_missing_id3v1_tag(tunebrix, tmp_path, version):
+    """Files that carry only an ID3v2 tag, as most do today: the control's
+    ID3v1 fields are none, the id3v2 block shows what the file holds."""
+    from mutagen.id3 import APIC, ID3, TALB, TCON, TDRC, TIT2, TPE1, TRCK
+    mp3 = make_mp3(tmp_path / "v2.mp3", seconds=0.5)
+    tag = ID3()
+    tag.add(TIT2(encoding=3, text="Évening"))
+    tag.add(TPE1(encoding=3, text="Synth"))
+    tag.add(TALB(encoding=3, text="Tones"))
+    tag.add(TDRC(encoding=3, text="2024"))
+    tag.add(TCON(encoding=3, text="Ambient"))
+    tag.add(TRCK(encoding=3, text="7/9"))
+    tag.add(APIC(encoding=3, mime="image/png", type=3, desc="", data=b"\x89PNG" + bytes(60)))
+    tag.save(mp3, v2_version=version)
+
+    proc = tunebrix.run("info", mp3)
+    assert proc.returncode == 0, proc.stderr
+    lines = proc.stdout.splitlines()
+    assert "  tag:       none" in lines
+    assert lines[lines.index(f"  id3v2:     2.{version}"):] == [
+        f"  id3v2:     2.{version}", "    title    Évening", "    artist   Synth",
+        "    album    Tones", "    year     2024", "    comment  ", "    genre    Ambient",
+        "    track    7", "    cover    image/png, 64 bytes"]
+
+    entry, = json.loads(tunebrix.run("info", "--json", mp3).stdout)
+    assert entry["tag"] is None
+    assert entry["id3v2"] == {"version": version, "title": "Évening", "artist": "Synth",
+                              "album": "Tones", "year": "2024", "comment": "", "genre": "Ambient",
+                              "track": 7, "cover": {"mime_type": "image/png", "bytes": 64}}
 
 
 @pytest.mark.parametrize("args", [

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/engine_enums.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tunebrix/engine.h"
 
@@ -30,7 +31,7 @@ std::uint32_t little_endian_32(const std::string& bytes, std::size_t at) {
 }
 
 void check_stream_facts() {
-    FUZZ_CHECK(GetPlayerMode() == 1);
+    FUZZ_CHECK(GetPlayerMode() == kFileOpen);
     FUZZ_CHECK(GetLength() >= 0);
     FUZZ_CHECK(GetCurrentPos() == 0);
     FUZZ_CHECK(GetFrequency() > 0);
@@ -42,7 +43,7 @@ void check_stream_facts() {
 
 void wait_until_not_playing() {
     const auto deadline = std::chrono::steady_clock::now() + kHangLimit;
-    while (GetPlayerMode() == 3) {
+    while (GetPlayerMode() == kPlaying) {
         FUZZ_CHECK(std::chrono::steady_clock::now() < deadline);
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
@@ -72,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t stop_ms = data[2] * 20;
 
     FUZZ_CHECK(init() != 0);
-    FUZZ_CHECK(SetOutputDevice(2, wave_path.c_str()) != 0);
+    FUZZ_CHECK(SetOutputDevice(tunebrix::kPcmFile, wave_path.c_str()) != 0);
     if (Open(stream_path.c_str(), 0, 0, 0, 0, 0, 0, 0, 0) == 0) {
-        FUZZ_CHECK(GetPlayerMode() == 0);
+        FUZZ_CHECK(GetPlayerMode() == tunebrix::kNoFile);
         FUZZ_CHECK(GetLength() == -1);
         FUZZ_CHECK(Play(0, 0, nullptr) != 0);
     } else {
@@ -82,17 +83,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int16_t end_flag = 7;
         FUZZ_CHECK(Play(0, stop_ms, &end_flag) == 0);
         const std::int32_t mode = GetPlayerMode();
-        FUZZ_CHECK(mode == 2 || mode == 3);
+        FUZZ_CHECK(mode == tunebrix::kEnded || mode == tunebrix::kPlaying);
         Seek(seek_ms);
         wait_until_not_playing();
-        FUZZ_CHECK(GetPlayerMode() == 2);
+        FUZZ_CHECK(GetPlayerMode() == tunebrix::kEnded);
         FUZZ_CHECK((end_flag & 0xFF) == 1);
         const std::int32_t position = GetCurrentPos();
         FUZZ_CHECK(position >= 0 && position <= GetLength());
         // A second play from the middle, stopped by the caller.
         FUZZ_CHECK(Play(GetLength() / 2, 0, &end_flag) == 0);
         FUZZ_CHECK(Stop() != 0);
-        FUZZ_CHECK(GetPlayerMode() == 1);
+        FUZZ_CHECK(GetPlayerMode() == tunebrix::kFileOpen);
         FUZZ_CHECK((end_flag & 0xFF) <= 1);
         FUZZ_CHECK(Close() != 0);
         check_wave_file(wave_path);

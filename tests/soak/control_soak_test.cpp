@@ -193,7 +193,7 @@ class Soak {
         player_.MP3Play();
         if (model_.is_open && model_.length_ms > 0) {
             if (model_.maybe_in({kFileOpen, kEnded})) model_.ever_played = true;
-            model_.step([](int m) { return m == kFileOpen || m == kEnded ? kPlaying : m; });
+            model_.step([](int m) -> int { return m == kFileOpen || m == kEnded ? kPlaying : m; });
         }
         ExpectErrors({});
         return "play";
@@ -204,7 +204,7 @@ class Soak {
         if (model_.is_open) {
             const bool resume = model_.is_paused;
             model_.is_paused = !resume;
-            model_.step([resume](int m) {
+            model_.step([resume](int m) -> int {
                 if (!resume && m == kPlaying) return kPaused;
                 if (resume && m == kPaused) return kPlaying;
                 return m;
@@ -238,7 +238,7 @@ class Soak {
             const bool stops = model_.surely_in({kEnded, kPlaying, kPaused});
             EXPECT_TRUE(stops || model_.surely_in({kNoFile, kFileOpen}));
             ExpectErrors(stops ? std::vector<std::int32_t>{} : std::vector{22004});
-            model_.step([](int m) { return m >= kEnded ? kFileOpen : m; });
+            model_.step([](int m) -> int { return m >= kEnded ? kFileOpen : m; });
         } else {
             ExpectErrors({});
         }
@@ -330,7 +330,7 @@ class Soak {
         model_.polled_mode = seen;
         if (finishes) {
             ++counts_["finished"];
-            model_.modes = {seen == kEnded ? kFileOpen : seen};
+            model_.modes = {seen == kEnded ? int{kFileOpen} : seen};
             model_.time_length = Date{0.0};
             EXPECT_EQ(s.MP3GetCurrentPos, 0);
             EXPECT_EQ(s.MP3GetSliderPosition, 0);

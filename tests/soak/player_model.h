@@ -7,16 +7,11 @@
 #include <set>
 #include <string>
 
+#include "engine/engine_enums.h"
 #include "platform/automation/variant.h"
 #include "platform/automation/wide_string.h"
 
 namespace tunebrix::soak {
-
-inline constexpr int kNoFile = 0;
-inline constexpr int kFileOpen = 1;
-inline constexpr int kEnded = 2;
-inline constexpr int kPlaying = 3;
-inline constexpr int kPaused = 4;
 
 struct PlayerModel {
     // The engine modes possible now.

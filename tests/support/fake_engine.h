@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine_api.h"
+#include "engine/engine_enums.h"
 #include "platform/automation/automation_error.h"
 
 namespace tunebrix::testing_support {
@@ -17,58 +18,60 @@ class FakeEngine final : public EngineApi {
   public:
     std::int32_t init() override {
         enter("init");
-        if (mode != -1) return 0;
-        mode = 0;
+        if (mode != kNoPlayer) return 0;
+        mode = kNoFile;
         return 1;
     }
     std::int32_t deinit() override {
         enter("deinit");
-        mode = -1;
+        mode = kNoPlayer;
         return 1;
     }
     std::int32_t Open(const char* path) override {
         enter("Open " + std::string(path));
-        if (mode < 0 || mode > 1 || !accepts_files) return 0;
-        mode = 1;
+        if (mode != kNoFile && mode != kFileOpen) return 0;
+        if (!accepts_files) return 0;
+        mode = kFileOpen;
         return 1;
     }
     std::int32_t Play(std::int32_t start, std::int32_t stop, std::int16_t* flag) override {
         enter("Play " + std::to_string(start) + " " + std::to_string(stop));
         end_flag = flag;
-        if (mode == 3 || mode == 4) return 0;
-        if (mode != 1 && mode != 2) return 1;
+        if (mode == kPlaying || mode == kPaused) return 0;
+        if (mode != kFileOpen && mode != kEnded) return 1;
         if (!output_opens) {
-            mode = 1;
+            mode = kFileOpen;
             return 1;
         }
         ever_played = true;
-        mode = 3;
+        mode = kPlaying;
         return 0;
     }
     std::int32_t Stop() override {
         enter("Stop");
-        if (mode < 2) return 0;
-        mode = 1;
+        if (mode != kEnded && mode != kPlaying && mode != kPaused) return 0;
+        mode = kFileOpen;
         return 1;
     }
     std::int32_t Pause(std::int32_t resume) override {
         enter("Pause " + std::to_string(resume));
         if (!ever_played) return 0;
-        if (mode == 3 && resume == 0)
-            mode = 4;
-        else if (mode == 4 && resume == 1)
-            mode = 3;
+        if (mode == kPlaying && resume == 0)
+            mode = kPaused;
+        else if (mode == kPaused && resume == 1)
+            mode = kPlaying;
         return 1;
     }
     std::int32_t Close() override {
         enter("Close");
-        if (mode <= 0) return 0;
-        mode = 0;
+        if (mode == kNoPlayer || mode == kNoFile) return 0;
+        mode = kNoFile;
         return 1;
     }
     std::int32_t Seek(std::int32_t position) override {
         enter("Seek " + std::to_string(position));
-        if (seekable == 0 || (mode != 3 && mode != 4) || position < 0 || position > length)
+        if (seekable == 0 || (mode != kPlaying && mode != kPaused) || position < 0 ||
+            position > length)
             return 0;
         this->position = position;
         return 1;
@@ -92,14 +95,14 @@ class FakeEngine final : public EngineApi {
 
     // The play reaches its end by itself, as the engine's thread would.
     void FinishPlaying() {
-        mode = 2;
+        mode = kEnded;
         if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
     }
     // Calls with these names (first word) throw as an unreachable library does.
     std::set<std::string> unreachable;
     std::vector<std::string> calls;
 
-    std::int32_t mode = -1;
+    std::int32_t mode = kNoPlayer;
     bool accepts_files = true;
     bool output_opens = true;
     bool ever_played = false;

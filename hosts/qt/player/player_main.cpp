@@ -1,20 +1,24 @@
-// tunebrix-player [FILE] [--settings FILE] [--screenshot PNG]
+// tunebrix-player [FILE|DIR]... [--settings FILE] [--screenshot PNG]
 #include <CLI/CLI.hpp>
 #include <QApplication>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <vector>
 
+#include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/player_window.h"
 
 int main(int argc, char** argv) {
     CLI::App cli{"A small MP3 player on the Tunebrix control.", "tunebrix-player"};
-    std::string file;
+    std::vector<std::string> files;
     std::string settings;
     std::string screenshot;
-    cli.add_option("file", file, "MP3 file to open");
+    cli.add_option("files", files, "MP3 files, and folders to search for them, to queue and play");
     cli.add_option("--settings", settings,
                    "where the control's settings are kept (default: the user's config folder)");
     cli.add_option("--screenshot", screenshot,
@@ -29,9 +33,25 @@ int main(int argc, char** argv) {
                     "/control-settings.json")
                        .toStdString();
 
+    QStringList paths;
+    // The desktop's launcher passes file:// URLs (%U).
+    for (const std::string& file : files) {
+        const QString given = QString::fromStdString(file);
+        const QUrl url(given);
+        paths << QFileInfo(url.isLocalFile() ? url.toLocalFile() : given).absoluteFilePath();
+    }
+    // A second start hands its files to the running window.
+    if (screenshot.empty() && tunebrix::qt::HandOverToRunningPlayer(paths)) return 0;
+
     tunebrix::qt::PlayerWindow window(settings);
+    // Media keys and the sound menu; the window works without a session bus.
+    if (screenshot.empty()) (new tunebrix::qt::MprisService(window))->Register();
     window.show();
-    if (!file.empty()) window.OpenFile(QString::fromStdString(file));
+    if (!paths.isEmpty()) {
+        const int first = window.Enqueue(paths, screenshot.empty());
+        // A screenshot shows the first file open, without playing it.
+        if (!screenshot.empty() && first >= 0) window.CueRow(first);
+    }
     if (screenshot.empty()) return QApplication::exec();
 
     int status = 0;

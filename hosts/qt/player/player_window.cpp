@@ -1,7 +1,11 @@
 #include "hosts/qt/player/player_window.h"
 
 #include <QCheckBox>
+#include <QCollator>
 #include <QComboBox>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -10,24 +14,38 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "control/player_mode.h"
+#include "hosts/file_tags/file_tags.h"
+#include "hosts/qt/player/play_queue.h"
 #include "platform/automation/wide_string.h"
+#include "platform/kernel/host_path.h"
 
 namespace tunebrix::qt {
 
 namespace {
 
 constexpr int kRefreshMs = 100;
+constexpr int kSeekStepMs = 5000;
 
 QString to_qstring(const WideString& text) {
     return QString::fromStdString(narrow_utf8(text));
+}
+
+// A tag field as the control holds it (padded with NULs or spaces to the
+// field's width), as a person reads it.
+QString field_text(const WideString& field) {
+    return to_qstring(field.substr(0, field.find(u'\0'))).trimmed();
 }
 
 WideString to_wide(const QString& text) {
@@ -55,24 +73,30 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
 
 PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices services) {
     setWindowTitle("Tunebrix Player");
+    setAcceptDrops(true);
+    if (!settings_file.empty()) {
+        const std::filesystem::path queue_file = settings_file.parent_path() / "player-queue.ini";
+        queue_settings_ = std::make_unique<QSettings>(QString::fromStdString(queue_file.string()),
+                                                      QSettings::IniFormat);
+    }
     auto* central = new QWidget(this);
     setCentralWidget(central);
     site_ = std::make_unique<ControlSite>(central, std::move(settings_file), services);
     cookie_ = site_->player().connection_point().Advise(*this);
 
-    auto* columns = new QHBoxLayout(central);
-    auto* left = new QVBoxLayout;
+    auto* layout = new QVBoxLayout(central);
     auto* face_row = new QHBoxLayout;
     face_row->addWidget(site_->face(), 0, Qt::AlignTop);
     face_row->addWidget(BuildFilePanel(), 1);
-    left->addLayout(face_row);
-    left->addWidget(BuildTransportPanel());
-    left->addWidget(BuildSettingsPanel());
-    left->addWidget(BuildTagPanel());
-    columns->addLayout(left, 3);
-    columns->addWidget(BuildSearchPanel(), 2);
+    layout->addLayout(face_row);
+    layout->addWidget(BuildTransportPanel());
+    layout->addWidget(BuildQueuePanel(), 1);
+    side_panel_ = BuildSidePanel();
+    addDockWidget(Qt::RightDockWidgetArea, side_panel_);
+    BuildShortcuts();
     statusBar()->setObjectName("status");
     Status("Ready");
+    LoadQueue();
 
     connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
     refresh_.start(kRefreshMs);
@@ -85,8 +109,15 @@ PlayerWindow::~PlayerWindow() {
 }
 
 QWidget* PlayerWindow::BuildFilePanel() {
-    auto* box = new QGroupBox("File", this);
+    auto* box = new QGroupBox("Now playing", this);
     auto* layout = new QVBoxLayout(box);
+    title_label_ = new QLabel(box);
+    title_label_->setObjectName("titleLabel");
+    QFont larger = title_label_->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.3);
+    larger.setBold(true);
+    title_label_->setFont(larger);
+    layout->addWidget(title_label_);
     auto* row = new QHBoxLayout;
     file_label_ = new QLabel("(none)", box);
     file_label_->setObjectName("fileLabel");
@@ -99,7 +130,7 @@ QWidget* PlayerWindow::BuildFilePanel() {
     facts_label_ = new QLabel(box);
     facts_label_->setObjectName("factsLabel");
     layout->addWidget(facts_label_);
-    connect(open, &QPushButton::clicked, this, [this] { ChooseFile(); });
+    connect(open, &QPushButton::clicked, this, [this] { ChooseFiles(); });
     connect(about, &QPushButton::clicked, this, [this] { control().ShowAboutBox(); });
     return box;
 }
@@ -112,17 +143,26 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     position_->setRange(0, 100);
     layout->addWidget(position_);
     auto* row = new QHBoxLayout;
+    auto* previous = button("◀◀", "previousButton", box);
+    previous->setToolTip("Previous in the queue");
     auto* play = button("&Play", "playButton", box);
     auto* pause = button("P&ause", "pauseButton", box);
     auto* stop = button("&Stop", "stopButton", box);
+    auto* next = button("▶▶", "nextButton", box);
+    next->setToolTip("Next in the queue");
     auto* close = button("&Close", "closeButton", box);
+    repeat_ = button("&Repeat", "repeatButton", box);
+    shuffle_ = button("Shu&ffle", "shuffleButton", box);
+    for (QPushButton* toggle : {repeat_, shuffle_}) {
+        toggle->setCheckable(true);
+        connect(toggle, &QPushButton::toggled, this, [this] { SaveQueue(); });
+    }
     time_label_ = new QLabel("0:00 / 0:00", box);
     time_label_->setObjectName("timeLabel");
     mode_label_ = new QLabel(box);
     mode_label_->setObjectName("modeLabel");
-    for (QWidget* w : {static_cast<QWidget*>(play), static_cast<QWidget*>(pause),
-                       static_cast<QWidget*>(stop), static_cast<QWidget*>(close)})
-        row->addWidget(w);
+    for (QPushButton* b : {previous, play, pause, stop, next, close, repeat_, shuffle_})
+        row->addWidget(b);
     row->addStretch();
     row->addWidget(mode_label_);
     row->addWidget(time_label_);
@@ -136,15 +176,79 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     level_row->addWidget(level_);
     layout->addLayout(level_row);
 
+    connect(previous, &QPushButton::clicked, this, [this] { Previous(); });
     connect(play, &QPushButton::clicked, this, [this] { Play(); });
     connect(pause, &QPushButton::clicked, this, [this] { control().MP3Pause(); });
-    connect(stop, &QPushButton::clicked, this, [this] { control().MP3Stop(); });
+    connect(stop, &QPushButton::clicked, this, [this] { Stop(); });
+    connect(next, &QPushButton::clicked, this, [this] { Next(); });
     connect(close, &QPushButton::clicked, this, [this] {
+        advance_on_finish_ = false;
         control().MP3Close();
         ShowFacts();
     });
     connect(position_, &QSlider::sliderReleased, this, [this] { SeekToSlider(); });
     return box;
+}
+
+QWidget* PlayerWindow::BuildQueuePanel() {
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    queue_ = new PlayQueue(box);
+    layout->addWidget(queue_, 1);
+    auto* row = new QHBoxLayout;
+    auto* add = button("A&dd…", "addButton", box);
+    auto* remove = button("Remove", "removeButton", box);
+    auto* panel = button("Pa&nel", "panelButton", box);
+    panel->setToolTip("Tag, range, output, volumes and search");
+    panel->setCheckable(true);
+    row->addWidget(add);
+    row->addWidget(remove);
+    row->addStretch();
+    row->addWidget(panel);
+    layout->addLayout(row);
+    connect(add, &QPushButton::clicked, this, [this] { ChooseFiles(); });
+    connect(remove, &QPushButton::clicked, this, [this] { queue_->RemoveSelected(); });
+    connect(panel, &QPushButton::toggled, this, [this](bool shown) {
+        side_panel_->setVisible(shown);
+        SaveQueue();
+    });
+    connect(queue_, &QTreeWidget::itemActivated, this,
+            [this](QTreeWidgetItem* item) { PlayRow(queue_->indexOfTopLevelItem(item)); });
+    queue_->on_changed = [this] { SaveQueue(); };
+    return box;
+}
+
+QDockWidget* PlayerWindow::BuildSidePanel() {
+    auto* dock = new QDockWidget("Control", this);
+    dock->setObjectName("sidePanel");
+    auto* tabs = new QTabWidget(dock);
+    tabs->addTab(BuildTagPanel(), "Tag");
+    tabs->addTab(BuildSettingsPanel(), "Range, output, volume");
+    tabs->addTab(BuildSearchPanel(), "Find");
+    dock->setWidget(tabs);
+    dock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable);
+    dock->hide();
+    auto* panel = findChild<QPushButton*>("panelButton");
+    connect(dock, &QDockWidget::visibilityChanged, panel, [this, panel](bool) {
+        // Closing the dock by its own button unchecks the toggle.
+        if (!side_panel_->isHidden() != panel->isChecked())
+            panel->setChecked(!side_panel_->isHidden());
+    });
+    return dock;
+}
+
+void PlayerWindow::BuildShortcuts() {
+    const auto shortcut = [this](QKeySequence keys, auto action) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    };
+    shortcut(QKeySequence(Qt::Key_Space), [this] { PlayPause(); });
+    shortcut(QKeySequence(Qt::Key_Left), [this] { SeekBy(-kSeekStepMs); });
+    shortcut(QKeySequence(Qt::Key_Right), [this] { SeekBy(kSeekStepMs); });
+    shortcut(QKeySequence::Open, [this] { ChooseFiles(); });
+    shortcut(QKeySequence(Qt::Key_Delete), [this] { queue_->RemoveSelected(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { queue_->MoveSelected(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { queue_->MoveSelected(1); });
 }
 
 QWidget* PlayerWindow::BuildSettingsPanel() {
@@ -168,9 +272,9 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     auto* output_row = new QHBoxLayout;
     output_ = new QComboBox(box);
     output_->setObjectName("outputDevice");
-    output_->addItem("Sound", 0);
-    output_->addItem("WAV file", 2);
-    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == 2 ? 1 : 0);
+    output_->addItem("Sound", kWaveMapper);
+    output_->addItem("WAV file", kPcmFile);
+    output_->setCurrentIndex(control().get_MP3SetOutputDevice() == kPcmFile ? 1 : 0);
     wav_path_ = new QLineEdit(box);
     wav_path_->setObjectName("wavPath");
     wav_path_->setPlaceholderText("WAV file to write");
@@ -266,27 +370,119 @@ QWidget* PlayerWindow::BuildSearchPanel() {
     connect(search_button_, &QPushButton::clicked, this, [this] { Search(); });
     connect(cancel_button_, &QPushButton::clicked, this, [this] { control().MP3CancelSearch(); });
     connect(results_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { OpenFile(item->text()); });
+            [this](QListWidgetItem* item) { Enqueue({item->text()}); });
     return box;
 }
 
-void PlayerWindow::ChooseFile() {
-    const QString path =
-        QFileDialog::getOpenFileName(this, "Open MP3 file", QString(), "MP3 files (*.mp3 *.MP3)");
-    if (!path.isEmpty()) OpenFile(path);
+void PlayerWindow::ChooseFiles() {
+    const QStringList paths =
+        QFileDialog::getOpenFileNames(this, "Open MP3 files", QString(), "MP3 files (*.mp3 *.MP3)");
+    if (!paths.isEmpty()) Enqueue(paths);
 }
 
-void PlayerWindow::OpenFile(const QString& path) {
+int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
+    QStringList files;
+    for (const QString& path : paths) {
+        if (QFileInfo(path).isDir())
+            files += SearchFolder(path);
+        else
+            files << path;
+    }
+    if (files.isEmpty()) return -1;
+    const int first = queue_->size();
+    queue_->Append(files);
+    Status(QString("%1 added to the queue").arg(files.size()));
+    const int mode = control().get_MP3GetPlayerMode();
+    if (start && mode != kPlaying && mode != kPaused) PlayRow(first);
+    return first;
+}
+
+QStringList PlayerWindow::SearchFolder(const QString& folder) {
+    QStringList files;
+    if (searching_) {
+        Status("A search is running; drop the folder again when it is done");
+        return files;
+    }
+    searching_ = true;
+    search_button_->setEnabled(false);
+    cancel_button_->setEnabled(true);
+    Status(QString("Searching %1…").arg(folder));
+    WideString start = to_wide(folder);
+    try {
+        // Runs the message loop between folders: Cancel works meanwhile.
+        const CollectionRef found = control().MP3GetAllFiles(start);
+        // The control names them Windows-style ("\" between folders).
+        for (std::int32_t i = 1; i <= found->Count(); ++i) {
+            const WideString name = found->Item(i).to_bstr();
+            files << QString::fromStdString(
+                kernel::host_path_from_wide(name).value_or(narrow_utf8(name)));
+        }
+    } catch (const std::exception& error) {
+        Status(QString("Search: %1").arg(error.what()));
+    }
+    search_button_->setEnabled(true);
+    cancel_button_->setEnabled(false);
+    searching_ = false;
+    // An album's tracks in the order of their numbered names.
+    QCollator order;
+    order.setNumericMode(true);
+    std::sort(files.begin(), files.end(),
+              [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+    return files;
+}
+
+void PlayerWindow::PlayRow(int row) {
+    if (CueRow(row)) Play();
+}
+
+bool PlayerWindow::CueRow(int row) {
+    advance_on_finish_ = false;
+    // The control opens no file while one plays.
+    const int mode = control().get_MP3GetPlayerMode();
+    if (mode == kPlaying || mode == kPaused) control().MP3Stop();
+    // Each file that fails is marked, and Following passes over marked rows:
+    // the loop ends.
+    for (int attempt = row; attempt >= 0;
+         attempt = queue_->Following(repeat_->isChecked(), shuffle_->isChecked())) {
+        queue_->SetCurrent(attempt);
+        QString error;
+        open_error_ = &error;
+        const bool opened = OpenPath(queue_->path(attempt));
+        open_error_ = nullptr;
+        queue_entry_open_ = opened;
+        if (opened) {
+            queue_->ShowOpened(attempt, now_title_, now_artist_, control().get_MP3GetLength());
+            return true;
+        }
+        queue_->MarkBroken(attempt, error);
+        Status(QString("Skipped %1: %2").arg(QFileInfo(queue_->path(attempt)).fileName(), error));
+    }
+    return false;
+}
+
+bool PlayerWindow::OpenFile(const QString& path) {
+    queue_entry_open_ = false;
+    advance_on_finish_ = false;
+    QString error;
+    open_error_ = &error;
+    const bool opened = OpenPath(path);
+    open_error_ = nullptr;
+    if (!opened) Status(QString("Open %1: %2").arg(QFileInfo(path).fileName(), error));
+    return opened;
+}
+
+bool PlayerWindow::OpenPath(const QString& path) {
     WideString file = to_wide(path);
     try {
         control().MP3Open(file);
     } catch (const std::exception& error) {
-        Status(QString("Open: %1").arg(error.what()));
-        return;
+        if (open_error_ != nullptr) *open_error_ = error.what();
     }
+    if (open_error_ != nullptr && !open_error_->isEmpty()) return false;
     path_ = path;
     file_label_->setText(QFileInfo(path).fileName());
     ShowFacts();
+    return true;
 }
 
 void PlayerWindow::ShowFacts() {
@@ -306,13 +502,160 @@ void PlayerWindow::ShowFacts() {
     const WideString tags[5] = {c.get_MP3Title(), c.get_MP3Interpret(), c.get_MP3Album(),
                                 c.get_MP3Year(), c.get_MP3Comment()};
     for (int i = 0; i < 5; ++i) tag_fields_[i]->setText(to_qstring(tags[i]).trimmed());
+    ShowTitleLine();
     Refresh();
 }
 
+void PlayerWindow::ShowTitleLine() {
+    now_title_.clear();
+    now_artist_.clear();
+    now_album_.clear();
+    if (control().get_MP3GetLength() > 0 && !path_.isEmpty()) {
+        // The ID3v2 tag first, as most files carry it; else the control's
+        // ID3v1 fields; else the file's name.
+        const file_tags::FileTags tags = file_tags::ReadFileTags(path_.toStdString());
+        if (tags.id3v2) {
+            now_title_ = QString::fromStdString(tags.id3v2->title).trimmed();
+            now_artist_ = QString::fromStdString(tags.id3v2->artist).trimmed();
+            now_album_ = QString::fromStdString(tags.id3v2->album).trimmed();
+        }
+        if (now_title_.isEmpty() && is_true(control().get_MP3HasTaggedInfo())) {
+            now_title_ = field_text(control().get_MP3Title());
+            now_artist_ = field_text(control().get_MP3Interpret());
+            now_album_ = field_text(control().get_MP3Album());
+        }
+        if (now_title_.isEmpty()) now_title_ = QFileInfo(path_).completeBaseName();
+    }
+    const QString line =
+        now_artist_.isEmpty() ? now_title_ : QString("%1 — %2").arg(now_title_, now_artist_);
+    title_label_->setText(line.isEmpty() ? QString("Nothing open") : line);
+    setWindowTitle(line.isEmpty() ? QString("Tunebrix Player") : line + " · Tunebrix Player");
+}
+
 void PlayerWindow::Play() {
+    // The length is there as soon as a file is open; the mode only after
+    // the next poll.
+    if (control().get_MP3GetLength() <= 0) {
+        if (queue_->size() > 0) PlayRow(std::max(queue_->current(), 0));
+        return;
+    }
     ApplyRange();
     ApplyOutput();
     control().MP3Play();
+    advance_on_finish_ = queue_entry_open_;
+}
+
+void PlayerWindow::PlayPause() {
+    const int mode = control().get_MP3GetPlayerMode();
+    if (mode == kPlaying || mode == kPaused)
+        control().MP3Pause();
+    else
+        Play();
+}
+
+void PlayerWindow::Next() {
+    const int row = queue_->Following(repeat_->isChecked(), shuffle_->isChecked());
+    if (row < 0) {
+        Status("End of the queue");
+        return;
+    }
+    PlayRow(row);
+}
+
+void PlayerWindow::Previous() {
+    const int row = queue_->Preceding(repeat_->isChecked());
+    if (row < 0) {
+        Status("Start of the queue");
+        return;
+    }
+    PlayRow(row);
+}
+
+void PlayerWindow::SeekBy(int milliseconds) {
+    SeekTo(control().get_MP3GetCurrentPos() + milliseconds);
+}
+
+void PlayerWindow::SeekTo(int milliseconds) {
+    const std::int32_t length = control().get_MP3GetLength();
+    if (length <= 0) return;
+    std::int32_t ms = std::clamp(milliseconds, 0, length - 1);
+    try {
+        control().MP3Seek(ms);
+    } catch (const std::exception& error) {
+        Status(QString("Seek: %1").arg(error.what()));
+    }
+}
+
+void PlayerWindow::Stop() {
+    advance_on_finish_ = false;
+    control().MP3Stop();
+}
+
+void PlayerWindow::SetWaveVolume(int volume) {
+    wave_volume_->setValue(volume);
+}
+
+bool PlayerWindow::repeat() const {
+    return repeat_->isChecked();
+}
+
+void PlayerWindow::SetRepeat(bool on) {
+    repeat_->setChecked(on);
+}
+
+bool PlayerWindow::shuffle() const {
+    return shuffle_->isChecked();
+}
+
+void PlayerWindow::SetShuffle(bool on) {
+    shuffle_->setChecked(on);
+}
+
+bool PlayerWindow::CanGoNext() const {
+    const int count = queue_->size();
+    return count > 0 && (repeat() || shuffle() || queue_->current() < count - 1);
+}
+
+bool PlayerWindow::CanGoPrevious() const {
+    return queue_->size() > 0 && (repeat() || queue_->current() != 0);
+}
+
+void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); }))
+        event->acceptProposedAction();
+}
+
+void PlayerWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    // After the drop has returned to the dragging program: a folder search
+    // runs the message loop.
+    QTimer::singleShot(0, this, [this, paths] { Enqueue(paths); });
+}
+
+void PlayerWindow::SaveQueue() {
+    if (!queue_settings_ || queue_ == nullptr || side_panel_ == nullptr) return;
+    queue_->Save(*queue_settings_);
+    queue_settings_->setValue("queue/repeat", repeat_->isChecked());
+    queue_settings_->setValue("queue/shuffle", shuffle_->isChecked());
+    queue_settings_->setValue("window/panel", !side_panel_->isHidden());
+    queue_settings_->sync();
+}
+
+void PlayerWindow::LoadQueue() {
+    if (!queue_settings_) return;
+    QSettings& settings = *queue_settings_;
+    const bool panel = settings.value("window/panel", false).toBool();
+    const bool repeat = settings.value("queue/repeat", false).toBool();
+    const bool shuffle = settings.value("queue/shuffle", false).toBool();
+    queue_->Load(settings);
+    repeat_->setChecked(repeat);
+    shuffle_->setChecked(shuffle);
+    findChild<QPushButton*>("panelButton")->setChecked(panel);
 }
 
 void PlayerWindow::Refresh() {
@@ -323,7 +666,7 @@ void PlayerWindow::Refresh() {
     time_label_->setText(minutes_seconds(c.get_MP3GetCurrentPos()) + " / " +
                          minutes_seconds(c.get_MP3GetLength()));
     // The output level is only there while a file plays.
-    if (mode == 3 && is_true(c.get_MP3IsPeakmeterAvailable()))
+    if (mode == kPlaying && is_true(c.get_MP3IsPeakmeterAvailable()))
         level_->setValue(std::clamp<int>(c.MP3GetVolume(), 0, 100));
     else
         level_->setValue(0);
@@ -370,24 +713,10 @@ void PlayerWindow::SaveTags() {
 
 void PlayerWindow::Search() {
     if (searching_) return;
-    searching_ = true;
-    search_button_->setEnabled(false);
-    cancel_button_->setEnabled(true);
     results_->clear();
-    Status("Searching…");
-    WideString start = to_wide(search_dir_->text());
-    try {
-        // Runs the message loop between folders: Cancel works meanwhile.
-        const CollectionRef found = control().MP3GetAllFiles(start);
-        for (std::int32_t i = 1; i <= found->Count(); ++i)
-            results_->addItem(to_qstring(found->Item(i).to_bstr()));
-        Status(QString("%1 files found").arg(found->Count()));
-    } catch (const std::exception& error) {
-        Status(QString("Search: %1").arg(error.what()));
-    }
-    search_button_->setEnabled(true);
-    cancel_button_->setEnabled(false);
-    searching_ = false;
+    const QStringList found = SearchFolder(search_dir_->text());
+    results_->addItems(found);
+    Status(QString("%1 files found; a double-click adds one to the queue").arg(found.size()));
 }
 
 void PlayerWindow::Status(const QString& text) {
@@ -399,7 +728,9 @@ QString PlayerWindow::status_text() const {
 }
 
 void PlayerWindow::ReturnError(std::int32_t& errLong, WideString& errDescription) {
-    Status(QString("Error %1: %2").arg(errLong).arg(to_qstring(errDescription)));
+    const QString text = QString("Error %1: %2").arg(errLong).arg(to_qstring(errDescription));
+    if (open_error_ != nullptr) *open_error_ = text;
+    Status(text);
 }
 
 void PlayerWindow::PlaymodeChanged() {
@@ -409,6 +740,10 @@ void PlayerWindow::PlaymodeChanged() {
 void PlayerWindow::PlayFinished() {
     ++finished_plays_;
     Status("Finished");
+    if (!advance_on_finish_) return;
+    advance_on_finish_ = false;
+    // Not inside the control's event: the next file opens from the loop.
+    QTimer::singleShot(0, this, [this] { Next(); });
 }
 
 }  // namespace tunebrix::qt

@@ -1,10 +1,14 @@
-// tunebrix-player's window: a small MP3 player built on the control the way
-// any host application would use it, through its C++ interface and its
-// events only. The control sits on the window with its face; the window
-// reads the polled properties to draw its own display.
+// tunebrix-player's window: an MP3 player with a play queue, built on the
+// control the way any host application would use it, through its C++
+// interface and its events only. The control sits on the window with its
+// face; the window reads the polled properties to draw its own display. The
+// queue is the main area; the control's other members (tag, range, output,
+// volumes, search) sit in a side panel that folds away.
 #pragma once
 
 #include <QMainWindow>
+#include <QSettings>
+#include <QStringList>
 #include <QTimer>
 #include <filesystem>
 #include <memory>
@@ -15,6 +19,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,21 +30,61 @@ class QSpinBox;
 
 namespace tunebrix::qt {
 
+class PlayQueue;
+
 class PlayerWindow final : public QMainWindow, private PlayerEvents {
   public:
     // `settings_file`: where the control's settings are saved with the
-    // window (empty: not saved). `services`: left empty, the real engine,
-    // files and sound server.
+    // window (empty: not saved); the queue is kept beside it in
+    // player-queue.ini. `services`: left empty, the real engine, files and
+    // sound server.
     explicit PlayerWindow(std::filesystem::path settings_file, PlayerServices services = {});
     ~PlayerWindow() override;
 
-    // Opens a file in the control and shows its facts and tags.
-    void OpenFile(const QString& path);
+    // Adds files, and the MP3 files the control finds below folders (in
+    // name order), to the queue; starts the first of them when nothing
+    // plays. Returns the first new row, -1 when none was added.
+    int Enqueue(const QStringList& paths, bool start = true);
+    // Opens the row's file in the control and plays it; a file the control
+    // cannot open is marked with its error and the next one is tried.
+    void PlayRow(int row);
+    // Opens the row's file as PlayRow does, without playing it; false when
+    // no file from that row on could be opened.
+    bool CueRow(int row);
+    // Opens a file in the control (outside the queue) and shows its facts
+    // and tags; false when the control reported an error.
+    bool OpenFile(const QString& path);
     void Play();
+    void PlayPause();
+    void Next();
+    void Previous();
+    void SeekBy(int milliseconds);
+    void SeekTo(int milliseconds);
+    void Stop();
+    void SetWaveVolume(int volume);
+    bool repeat() const;
+    void SetRepeat(bool on);
+    bool shuffle() const;
+    void SetShuffle(bool on);
+    bool CanGoNext() const;
+    bool CanGoPrevious() const;
+
+    PlayQueue& queue() { return *queue_; }
+    PlayerInterface& control() { return site_->player(); }
+    // The file the control has open, and what its tags say (the ID3v2 tag
+    // first); the title is empty when no file is open.
+    const QString& now_path() const { return path_; }
+    const QString& now_title() const { return now_title_; }
+    const QString& now_artist() const { return now_artist_; }
+    const QString& now_album() const { return now_album_; }
 
     // What the window has seen of the control's events.
     int finished_plays() const { return finished_plays_; }
     QString status_text() const;
+
+  protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     // ---- PlayerEvents
@@ -49,11 +94,19 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
 
     QWidget* BuildFilePanel();
     QWidget* BuildTransportPanel();
+    QWidget* BuildQueuePanel();
+    QDockWidget* BuildSidePanel();
+    void BuildShortcuts();
     QWidget* BuildSettingsPanel();
     QWidget* BuildTagPanel();
     QWidget* BuildSearchPanel();
-    void ChooseFile();
+    void ChooseFiles();
+    bool OpenPath(const QString& path);
     void ShowFacts();
+    void ShowTitleLine();
+    QStringList SearchFolder(const QString& folder);
+    void SaveQueue();
+    void LoadQueue();
     void Refresh();
     void SeekToSlider();
     void ApplyRange();
@@ -62,15 +115,25 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void Search();
     void Status(const QString& text);
 
-    PlayerInterface& control() { return site_->player(); }
-
     std::unique_ptr<ControlSite> site_;
     std::uint32_t cookie_ = 0;
+    std::unique_ptr<QSettings> queue_settings_;  // null: the queue is not kept
     QString path_;
+    bool queue_entry_open_ = false;   // the open file is the queue's current row
+    bool advance_on_finish_ = false;  // PlayFinished moves on to the next row
+    QString* open_error_ = nullptr;   // while MP3Open runs: where its error goes
+    QString now_title_;
+    QString now_artist_;
+    QString now_album_;
     QTimer refresh_;
     int finished_plays_ = 0;
     bool searching_ = false;
 
+    PlayQueue* queue_ = nullptr;
+    QDockWidget* side_panel_ = nullptr;
+    QPushButton* repeat_ = nullptr;
+    QPushButton* shuffle_ = nullptr;
+    QLabel* title_label_ = nullptr;
     QLabel* file_label_ = nullptr;
     QLabel* facts_label_ = nullptr;
     QLabel* time_label_ = nullptr;

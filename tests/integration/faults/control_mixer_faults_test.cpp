@@ -28,7 +28,7 @@ class MixerFaults : public PlayerTest {
     }
     // The poll sees the engine play.
     void Playing() {
-        engine.mode = 3;
+        engine.mode = kPlaying;
         player.Poll();
         sink.log.clear();
     }

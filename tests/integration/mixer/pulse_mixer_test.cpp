@@ -127,7 +127,7 @@ template <typename Accept>
 std::optional<std::int32_t> settle(Multimedia& api, std::uint32_t handle, Accept accept) {
     std::optional<std::int32_t> reading;
     for (int i = 0; i < 80; ++i) {
-        reading = GetVolume(api, handle, kPlayerModePlaying);
+        reading = GetVolume(api, handle, kPlaying);
         if (!reading || accept(*reading)) break;
         std::this_thread::sleep_for(50ms);
     }

@@ -84,7 +84,7 @@ TEST_P(SilentMixerTest, EveryMemberAnswersQuietly) {
     std::int32_t volume = 70;
     SetSpeakerVolume(api, handle, record, volume);
     EXPECT_EQ(GetSpeakerVolume(api), 0);
-    EXPECT_EQ(GetVolume(api, handle, kPlayerModePlaying), std::nullopt);
+    EXPECT_EQ(GetVolume(api, handle, kPlaying), std::nullopt);
     EXPECT_EQ(GetVolume(api, handle, 1), 0);
 
     // One connection time-out at most, however many calls: not a hang.

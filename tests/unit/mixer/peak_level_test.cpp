@@ -29,7 +29,7 @@ TEST_P(GetVolumeTest, ScalesTheMeterToItsMaximum) {
     fake.set_reading(kPeakMeterId, GetParam().reading);
     multimedia::Multimedia api(fake);
     std::size_t blocks_before = LiveGlobalBlocks();
-    EXPECT_EQ(GetVolume(api, kDevice0, kPlayerModePlaying), GetParam().percent);
+    EXPECT_EQ(GetVolume(api, kDevice0, kPlaying), GetParam().percent);
     EXPECT_EQ(LiveGlobalBlocks(), blocks_before);
 }
 
@@ -79,7 +79,7 @@ TEST(GetVolume, MissingPiecesFailAndReleaseTheirBlocks) {
         if (c.reading) fake.set_reading(kPeakMeterId, 100);
         multimedia::Multimedia api(fake);
         std::size_t blocks_before = LiveGlobalBlocks();
-        EXPECT_EQ(GetVolume(api, kDevice0, kPlayerModePlaying), std::nullopt) << c.what;
+        EXPECT_EQ(GetVolume(api, kDevice0, kPlaying), std::nullopt) << c.what;
         EXPECT_EQ(LiveGlobalBlocks(), blocks_before) << c.what;
     }
 }

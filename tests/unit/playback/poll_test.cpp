@@ -144,7 +144,7 @@ TEST_F(PollTest, NoPollAfterAFailedCreation) {
     TunebrixPlayer failed(PlayerServices{&other_container, &other_engine, nullptr, &multimedia});
     failed.Initialize();
     other_engine.unreachable.clear();
-    other_engine.mode = 3;
+    other_engine.mode = kPlaying;
     other_container.Tick();
     EXPECT_THAT(other_engine.calls, IsEmpty());
 }

@@ -1,0 +1,28 @@
+// The engine's two enumerations, shared by the engine library and the control
+// so that a mode or a device is named once. This header depends on nothing of
+// either; the control checks the output devices against its type library's
+// sOutput (control/player_mode.h).
+#pragma once
+
+#include <cstdint>
+
+namespace tunebrix {
+
+// The player's mode, as GetPlayerMode answers it and MP3GetPlayerMode reports it.
+enum PlayerMode : std::int32_t {
+    kNoPlayer = -1,
+    kNoFile = 0,
+    kFileOpen = 1,
+    kEnded = 2,  // the play ended by itself
+    kPlaying = 3,
+    kPaused = 4,
+};
+
+// The output of the next play, as SetOutputDevice takes it (the sOutput values).
+enum OutputDevice : std::int32_t {
+    kWaveMapper = 0,   // the sound server's default sink
+    kDirectSound = 1,  // the same sink
+    kPcmFile = 2,      // a RIFF WAVE file
+};
+
+}  // namespace tunebrix

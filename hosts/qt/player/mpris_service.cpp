@@ -1,0 +1,309 @@
+#include "hosts/qt/player/mpris_service.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusInterface>
+#include <QDBusMessage>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "engine/engine_enums.h"
+#include "hosts/file_tags/file_tags.h"
+#include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/player_window.h"
+
+namespace tunebrix::qt {
+
+namespace {
+
+constexpr int kPollMs = 200;
+// A position further than this from where playing would have taken it is a
+// seek that clients are told of.
+constexpr qlonglong kSeekSlackUs = 1'000'000;
+constexpr char kNoTrack[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
+
+void SendPropertiesChanged(const QString& interface, const QVariantMap& changed) {
+    QDBusMessage signal = QDBusMessage::createSignal(kMprisPath, "org.freedesktop.DBus.Properties",
+                                                     "PropertiesChanged");
+    signal << interface << changed << QStringList();
+    QDBusConnection::sessionBus().send(signal);
+}
+
+}  // namespace
+
+MprisService::MprisService(PlayerWindow& window) : QObject(&window), window_(window) {
+    new MprisRootAdaptor(this);
+    new MprisPlayerAdaptor(this);
+    new HandOverAdaptor(this);
+    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+}
+
+bool MprisService::Register() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return false;
+    if (!bus.registerObject(kMprisPath, this)) return false;
+    if (!bus.registerService(kMprisService)) {
+        bus.unregisterObject(kMprisPath);
+        return false;
+    }
+    Poll();
+    poll_.start(kPollMs);
+    return true;
+}
+
+QString MprisService::PlaybackStatus() {
+    switch (window_.control().get_MP3GetPlayerMode()) {
+        case kPlaying:
+            return "Playing";
+        case kPaused:
+            return "Paused";
+        default:
+            return "Stopped";
+    }
+}
+
+QString MprisService::TrackId() {
+    if (window_.now_title().isEmpty()) return kNoTrack;
+    // The same file keeps its id wherever it moves in the queue.
+    const QByteArray hash =
+        QCryptographicHash::hash(window_.now_path().toUtf8(), QCryptographicHash::Sha1);
+    return "/org/tunebrix/track/t" + QString::fromLatin1(hash.toHex().left(16));
+}
+
+QString MprisService::CoverFile() {
+    const QString path = window_.now_path();
+    if (path == cover_for_) return cover_file_;
+    cover_for_ = path;
+    cover_file_.clear();
+    const file_tags::FileTags tags = file_tags::ReadFileTags(path.toStdString());
+    if (!tags.id3v2 || !tags.id3v2->cover) return cover_file_;
+    const file_tags::CoverArt& cover = *tags.id3v2->cover;
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (!QDir().mkpath(dir)) return cover_file_;
+    const QString extension = cover.mime_type == "image/png" ? "png" : "jpg";
+    QFile file(dir + "/cover." + extension);
+    const auto* bytes = reinterpret_cast<const char*>(cover.data.data());
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+        file.write(bytes, static_cast<qint64>(cover.data.size())) ==
+            static_cast<qint64>(cover.data.size()))
+        cover_file_ = file.fileName();
+    return cover_file_;
+}
+
+QVariantMap MprisService::Metadata() {
+    QVariantMap metadata;
+    metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(TrackId()));
+    if (window_.now_title().isEmpty()) return metadata;
+    metadata["mpris:length"] = static_cast<qlonglong>(window_.control().get_MP3GetLength()) * 1000;
+    metadata["xesam:title"] = window_.now_title();
+    if (!window_.now_artist().isEmpty())
+        metadata["xesam:artist"] = QStringList{window_.now_artist()};
+    if (!window_.now_album().isEmpty()) metadata["xesam:album"] = window_.now_album();
+    metadata["xesam:url"] = QUrl::fromLocalFile(window_.now_path()).toString();
+    const QString cover = CoverFile();
+    if (!cover.isEmpty()) metadata["mpris:artUrl"] = QUrl::fromLocalFile(cover).toString();
+    return metadata;
+}
+
+qlonglong MprisService::PositionUs() {
+    return static_cast<qlonglong>(window_.control().get_MP3GetCurrentPos()) * 1000;
+}
+
+double MprisService::Volume() {
+    try {
+        return window_.control().get_MP3GetWaveVolumeLeft() / 100.0;
+    } catch (const std::exception&) {
+        return 1.0;
+    }
+}
+
+void MprisService::SetVolume(double volume) {
+    window_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+}
+
+bool MprisService::CanGoNext() {
+    return window_.CanGoNext();
+}
+
+bool MprisService::CanGoPrevious() {
+    return window_.CanGoPrevious();
+}
+
+bool MprisService::CanPlay() {
+    return window_.queue().size() > 0 || !window_.now_title().isEmpty();
+}
+
+bool MprisService::CanSeek() {
+    return !window_.now_title().isEmpty() && is_true(window_.control().get_MP3Seekable());
+}
+
+QString MprisService::LoopStatus() {
+    return window_.repeat() ? "Playlist" : "None";
+}
+
+void MprisService::SetLoopStatus(const QString& status) {
+    window_.SetRepeat(status != "None");
+}
+
+bool MprisService::Shuffle() {
+    return window_.shuffle();
+}
+
+void MprisService::SetShuffle(bool on) {
+    window_.SetShuffle(on);
+}
+
+void MprisService::Seek(qlonglong offset_us) {
+    window_.SeekBy(static_cast<int>(offset_us / 1000));
+}
+
+void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_us) {
+    // A request for another track (one that has since ended) is ignored.
+    if (track.path() != TrackId() || position_us < 0) return;
+    window_.SeekTo(static_cast<int>(position_us / 1000));
+}
+
+void MprisService::OpenUri(const QString& uri) {
+    const QUrl url(uri);
+    if (!url.isLocalFile()) return;
+    const int row = window_.Enqueue({url.toLocalFile()}, false);
+    if (row >= 0) window_.PlayRow(row);
+}
+
+void MprisService::Poll() {
+    const QVariantMap now{{"PlaybackStatus", PlaybackStatus()},
+                          {"Volume", Volume()},
+                          {"CanGoNext", CanGoNext()},
+                          {"CanGoPrevious", CanGoPrevious()},
+                          {"CanPlay", CanPlay()},
+                          {"CanPause", CanPlay()},
+                          {"CanSeek", CanSeek()},
+                          {"LoopStatus", LoopStatus()},
+                          {"Shuffle", Shuffle()}};
+    QVariantMap changed;
+    for (auto it = now.begin(); it != now.end(); ++it)
+        if (last_.value(it.key()) != it.value()) changed[it.key()] = it.value();
+    // The metadata holds an object path, which QVariant cannot compare: its
+    // parts are compared as text.
+    const QVariantMap metadata = Metadata();
+    QString metadata_key;
+    for (auto it = metadata.begin(); it != metadata.end(); ++it)
+        metadata_key += it.key() + "=" +
+                        (it.key() == "mpris:trackid"
+                             ? it.value().value<QDBusObjectPath>().path()
+                             : it.value().toStringList().join(",") + it.value().toString()) +
+                        ";";
+    if (metadata_key != last_metadata_key_) changed["Metadata"] = metadata;
+    const bool first = last_.isEmpty();
+    last_ = now;
+    last_metadata_key_ = metadata_key;
+
+    const qint64 now_ms = QDateTime::currentMSecsSinceEpoch();
+    const qlonglong position = PositionUs();
+    const qlonglong played_us =
+        now.value("PlaybackStatus") == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
+    // The position the control gives for a new file settles one poll later.
+    const bool new_track = changed.contains("Metadata") || track_changed_last_poll_;
+    track_changed_last_poll_ = changed.contains("Metadata");
+    const bool jumped = !first && !new_track &&
+                        std::llabs(position - (last_position_us_ + played_us)) > kSeekSlackUs;
+    last_poll_ms_ = now_ms;
+    last_position_us_ = position;
+    if (!first && !changed.isEmpty())
+        SendPropertiesChanged("org.mpris.MediaPlayer2.Player", changed);
+    // A play that ended jumps back to the start without a seek.
+    if (jumped && position != 0) AnnounceSeek();
+}
+
+void MprisService::AnnounceSeek() {
+    if (auto* player = findChild<MprisPlayerAdaptor*>()) emit player->Seeked(PositionUs());
+}
+
+MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+void MprisRootAdaptor::Raise() {
+    PlayerWindow& window = service_->window();
+    window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
+
+void MprisRootAdaptor::Quit() {
+    // After the reply has gone out.
+    QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
+}
+
+MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+void MprisPlayerAdaptor::Play() {
+    if (service_->PlaybackStatus() == "Paused")
+        service_->window().PlayPause();
+    else if (service_->PlaybackStatus() == "Stopped")
+        service_->window().Play();
+}
+
+void MprisPlayerAdaptor::Pause() {
+    if (service_->PlaybackStatus() == "Playing") service_->window().PlayPause();
+}
+
+void MprisPlayerAdaptor::PlayPause() {
+    service_->window().PlayPause();
+}
+
+void MprisPlayerAdaptor::Stop() {
+    service_->window().Stop();
+}
+
+void MprisPlayerAdaptor::Next() {
+    service_->window().Next();
+}
+
+void MprisPlayerAdaptor::Previous() {
+    service_->window().Previous();
+}
+
+void MprisPlayerAdaptor::Seek(qlonglong Offset) {
+    service_->Seek(Offset);
+}
+
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
+    service_->SetPosition(TrackId, Position);
+}
+
+void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
+    service_->OpenUri(Uri);
+}
+
+HandOverAdaptor::HandOverAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+void HandOverAdaptor::Enqueue(const QStringList& paths) {
+    // After the reply: a folder search runs the message loop.
+    MprisService* service = service_;
+    QTimer::singleShot(0, service, [service, paths] {
+        service->window().Enqueue(paths);
+        service->window().raise();
+    });
+}
+
+bool HandOverToRunningPlayer(const QStringList& paths) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected() || !bus.interface()->isServiceRegistered(kMprisService)) return false;
+    QStringList absolute;
+    for (const QString& path : paths) absolute << QFileInfo(path).absoluteFilePath();
+    QDBusInterface running(kMprisService, kMprisPath, kHandOverInterface, bus);
+    const QDBusMessage reply = running.call("Enqueue", absolute);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+}  // namespace tunebrix::qt

@@ -1,0 +1,163 @@
+"""tunebrix-player as an MPRIS 2 player on a private session bus: playerctl
+and gdbus read its status and the playing file's metadata (an ID3v2-only
+tag, its cover), pause, seek and skip, and a watching client hears the
+PropertiesChanged and Seeked signals; a second start of the program hands
+its file to the running one."""
+
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import threading
+import time
+
+import pytest
+
+ROOT = pathlib.Path(__file__).resolve().parents[3]
+sys.path.insert(0, str(ROOT / "tests" / "script"))  # media.py: files made by sox and lame
+from media import make_mp3  # noqa: E402
+
+PLAYER = os.environ.get("TUNEBRIX_PLAYER", str(ROOT / "build" / "bin" / "tunebrix-player"))
+NAME = "org.mpris.MediaPlayer2.tunebrix"
+PATH = "/org/mpris/MediaPlayer2"
+
+pytestmark = pytest.mark.skipif(
+    not all(shutil.which(t) for t in ("dbus-daemon", "playerctl", "gdbus")),
+    reason="needs dbus-daemon, playerctl and gdbus")
+
+
+def tag(mp3, title, artist, album=None, cover=None):
+    from mutagen.id3 import APIC, ID3, TALB, TIT2, TPE1
+    frames = ID3()
+    frames.add(TIT2(encoding=3, text=title))
+    frames.add(TPE1(encoding=3, text=artist))
+    if album:
+        frames.add(TALB(encoding=3, text=album))
+    if cover:
+        frames.add(APIC(encoding=3, mime="image/png", type=3, desc="", data=cover))
+    frames.save(mp3, v2_version=4)
+    return mp3
+
+
+def wait_for(check, timeout=10.0):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.05)
+    return check()
+
+
+@pytest.fixture
+def session(tmp_path):
+    """A private session bus, and the environment for programs on it."""
+    bus = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, text=True)
+    address = bus.stdout.readline().strip()
+    system = tmp_path / "system"
+    system.mkdir(mode=0o755)
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address, QT_QPA_PLATFORM="offscreen",
+               TUNEBRIX_SYSTEM_DIR=str(system), XDG_CACHE_HOME=str(tmp_path / "cache"),
+               XDG_CONFIG_HOME=str(tmp_path / "config"))
+    env.pop("DISPLAY", None)
+    env.pop("WAYLAND_DISPLAY", None)
+    yield env
+    bus.terminate()
+    bus.wait(5)
+
+
+class Monitor:
+    """gdbus monitor on the player's name: the signals a client hears."""
+
+    def __init__(self, env):
+        # Line-buffered, so that each signal arrives when it is sent.
+        self.process = subprocess.Popen(
+            ["stdbuf", "-oL", "gdbus", "monitor", "--session", "--dest", NAME], env=env,
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        self.lines = []
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.append(line.rstrip("\n"))
+
+    def heard(self, text, timeout=5.0):
+        return wait_for(lambda: any(text in line for line in self.lines), timeout)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
+def run(env, *args):
+    return subprocess.run(list(args), capture_output=True, text=True, env=env, timeout=20)
+
+
+def playerctl(env, *args):
+    return run(env, "playerctl", "-p", "tunebrix", *args).stdout.strip()
+
+
+def gdbus_get(env, interface, prop):
+    return run(env, "gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
+               "--method", "org.freedesktop.DBus.Properties.Get", interface, prop).stdout.strip()
+
+
+def test_playerctl_and_gdbus_drive_the_queue(session, tmp_path):
+    cover = b"\x89PNG\r\n\x1a\n" + bytes(40)
+    first = tag(make_mp3(tmp_path / "01.mp3", seconds=6.0), "Alpha", "Band", "Tones", cover)
+    second = tag(make_mp3(tmp_path / "02.mp3", seconds=6.0), "Beta", "Band")
+    later = tag(make_mp3(tmp_path / "03.mp3", seconds=2.0), "Gamma", "Other")
+    player = subprocess.Popen([PLAYER, first, second, "--settings", tmp_path / "settings.json"],
+                              env=session, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True)
+    monitor = Monitor(session)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        metadata = playerctl(session, "metadata", "--format",
+                             "{{title}}|{{artist}}|{{album}}|{{mpris:length}}|{{xesam:url}}")
+        title, artist, album, length, url = metadata.split("|")
+        assert (title, artist, album, url) == ("Alpha", "Band", "Tones", first.as_uri())
+        assert abs(int(length) - 6_000_000) < 100_000
+        art = playerctl(session, "metadata", "mpris:artUrl")
+        assert pathlib.Path(art.removeprefix("file://")).read_bytes() == cover
+
+        assert "'Tunebrix Player'" in gdbus_get(session, "org.mpris.MediaPlayer2", "Identity")
+        assert "['audio/mpeg']" in gdbus_get(session, "org.mpris.MediaPlayer2",
+                                             "SupportedMimeTypes")
+        assert "true" in gdbus_get(session, "org.mpris.MediaPlayer2.Player", "CanGoNext")
+
+        run(session, "playerctl", "-p", "tunebrix", "position", "4")
+        assert wait_for(lambda: 3.9 <= float(playerctl(session, "position") or 0) < 5)
+        assert monitor.heard(".Seeked (int64 4")
+        run(session, "playerctl", "-p", "tunebrix", "play-pause")
+        assert wait_for(lambda: playerctl(session, "status") == "Paused")
+        assert monitor.heard("'PlaybackStatus': <'Paused'>")
+        run(session, "playerctl", "-p", "tunebrix", "play-pause")
+        assert wait_for(lambda: playerctl(session, "status") == "Playing")
+
+        run(session, "playerctl", "-p", "tunebrix", "next")
+        assert wait_for(lambda: playerctl(session, "metadata", "title") == "Beta")
+        assert monitor.heard("'xesam:title': <'Beta'>")
+        assert playerctl(session, "metadata", "mpris:artUrl") == ""
+        assert "false" in gdbus_get(session, "org.mpris.MediaPlayer2.Player", "CanGoNext")
+
+        # A second start hands its file over and leaves at once.
+        second_start = run(session, PLAYER, later, "--settings", tmp_path / "other.json")
+        assert second_start.returncode == 0, second_start.stdout + second_start.stderr
+        assert monitor.heard("{'CanGoNext': <true>}")
+        assert playerctl(session, "metadata", "title") == "Beta"  # the playing file plays on
+        # OpenUri plays at once; at the end of that file the queue stops.
+        run(session, "gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
+            "--method", "org.mpris.MediaPlayer2.Player.OpenUri", later.as_uri())
+        assert wait_for(lambda: playerctl(session, "metadata", "title") == "Gamma")
+        assert monitor.heard("'PlaybackStatus': <'Stopped'>", timeout=8)
+
+        run(session, "gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
+            "--method", "org.mpris.MediaPlayer2.Quit")
+        assert player.wait(10) == 0
+    finally:
+        if player.poll() is None:
+            player.kill()
+        monitor.stop()
