@@ -97,8 +97,12 @@ inline constexpr Member method(int slot, std::string_view name, std::int32_t id,
 inline constexpr Member get(int slot, std::string_view name, std::int32_t id, Type result) {
     return Member{slot, name, Kind::PropGet, id, {}, 0, result};
 }
-inline constexpr Member put(int slot, std::string_view name, std::int32_t id, Type value) {
-    return Member{slot, name, Kind::PropPut, id, {Param{"value", value}, Param{}}, 1, Type::None};
+// A put takes its value by value, under the parameter name the interface
+// gives it (`New_` and the property's name, some of them shortened).
+inline constexpr Member put(int slot, std::string_view name, std::int32_t id,
+                            std::string_view value_name, Type value) {
+    return Member{slot, name,      Kind::PropPut, id, {Param{value_name, value}, Param{}},
+                  1,    Type::None};
 }
 inline constexpr Param by_ref(std::string_view name, Type type) {
     return Param{name, type, true, false};
@@ -133,27 +137,29 @@ inline constexpr std::array kPlayerMembers = {
     get(21, "MP3Interpret", 0x68030010, Type::Bstr),
     get(22, "MP3Album", 0x6803000F, Type::Bstr),
     get(23, "MP3Year", 0x6803000E, Type::Bstr),
-    put(24, "MP3OutputPath", 0x6803000D, Type::Bstr),
+    put(24, "MP3OutputPath", 0x6803000D, "New_outPath", Type::Bstr),
     get(25, "MP3Comment", 0x6803000C, Type::Bstr),
     get(26, "MP3IsSpeakerControlAvailable", 0x6803000B, Type::Bool),
     get(27, "MP3IsPeakmeterAvailable", 0x6803000A, Type::Bool),
     get(28, "MP3HasTaggedInfo", 0x68030009, Type::Bool),
     get(29, "MP3SetPlayerPriority", 0x68030008, Type::SPriority),
-    persisted(put(30, "MP3SetPlayerPriority", 0x68030008, Type::SPriority),
+    persisted(put(30, "MP3SetPlayerPriority", 0x68030008, "New_SetPlayerPriority", Type::SPriority),
               enum_value("sPriority", "Highest")),
     get(31, "MP3SetOutputDevice", 0x68030007, Type::SOutput),
-    persisted(put(32, "MP3SetOutputDevice", 0x68030007, Type::SOutput),
+    persisted(put(32, "MP3SetOutputDevice", 0x68030007, "New_SetOutputDevice", Type::SOutput),
               enum_value("sOutput", "WaveMapper")),
     get(33, "MP3PlayStartPosition", 0x68030006, Type::I4),
-    persisted(put(34, "MP3PlayStartPosition", 0x68030006, Type::I4)),
+    persisted(put(34, "MP3PlayStartPosition", 0x68030006, "New_MP3PlayStartPosition", Type::I4)),
     get(35, "MP3PlayStopPosition", 0x68030005, Type::I4),
-    persisted(put(36, "MP3PlayStopPosition", 0x68030005, Type::I4)),
+    persisted(put(36, "MP3PlayStopPosition", 0x68030005, "New_MP3PlayStopPosition", Type::I4)),
     get(37, "MP3PlayStartPositionTime", 0x68030004, Type::Date),
-    persisted(put(38, "MP3PlayStartPositionTime", 0x68030004, Type::Date)),
+    persisted(put(38, "MP3PlayStartPositionTime", 0x68030004, "New_MP3PlayStartPositionTime",
+                  Type::Date)),
     get(39, "MP3PlayStopPositionTime", 0x68030003, Type::Date),
-    persisted(put(40, "MP3PlayStopPositionTime", 0x68030003, Type::Date)),
+    persisted(
+        put(40, "MP3PlayStopPositionTime", 0x68030003, "New_MP3PlayStopPositionTime", Type::Date)),
     get(41, "MP3PlayLong", 0x68030002, Type::Bool),
-    persisted(put(42, "MP3PlayLong", 0x68030002, Type::Bool)),
+    persisted(put(42, "MP3PlayLong", 0x68030002, "New_MP3PlayLong", Type::Bool)),
     method(43, "MP3SetWaveVolume", 0x6003002E, by_ref("leftChannelVolume", Type::I2),
            by_ref("rightChannelVolume", Type::I2)),
     method(44, "MP3SetSpeakerVolume", 0x60030031, by_ref("speakerVolume", Type::I4)),

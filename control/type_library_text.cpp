@@ -35,7 +35,7 @@ std::string_view idl_type(Type type) {
 
 std::string hex_id(std::int32_t id) {
     char text[16];
-    std::snprintf(text, sizeof text, "0x%08x", static_cast<unsigned>(id));
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(id));
     return text;
 }
 

@@ -17,12 +17,12 @@ std::string read_window(kernel::OpenFile& file, std::uint64_t file_length);
 
 // Where the writer and the eraser take the tag to be: only a tag that ends
 // the file, so that audio bytes that happen to read "TAG" are never written
-// over.
+// over. A "TAG" that is part of an APEv2 tag's "APETAGEX" is never a tag.
 std::optional<std::size_t> locate_tag_for_writing(std::string_view window);
 
 // Where the reader takes the tag to be: the tag that ends the file, else the
-// first "TAG" in the window. Reading and writing so agree on every file the
-// writer has touched.
+// first "TAG" in the window that is not part of an "APETAGEX". Reading and writing so agree on
+// every file the writer has touched.
 std::optional<std::size_t> locate_tag_for_reading(std::string_view window);
 
 }  // namespace tunebrix::tags

@@ -11,101 +11,125 @@ namespace {
 std::mutex g_calls;
 std::unique_ptr<tunebrix::engine::Player> g_player;
 
-// Runs `call` on the player, or answers `no_player` without one.
-template <typename Call>
-int32_t with_player(int32_t no_player, Call call) {
-    std::lock_guard lock(g_calls);
-    if (!g_player) return no_player;
-    return call(*g_player);
-}
-
 constexpr int32_t kCommandWithoutPlayer = 0;
 constexpr int32_t kQueryWithoutPlayer = -1;
+constexpr int32_t kCommandFailed = 0;
+constexpr int32_t kQueryFailed = -1;
+// Play answers 0 for a started play and non-zero for a failed one.
+constexpr int32_t kPlayFailed = 1;
+
+// The one place where C++ failures (no memory, no thread) stop: no exception
+// crosses into the C caller, each function answers its failure value instead.
+template <typename Call>
+int32_t guarded(int32_t failed, Call call) noexcept {
+    try {
+        std::lock_guard lock(g_calls);
+        return call();
+    } catch (...) {
+        return failed;
+    }
+}
+
+// Runs `call` on the player, or answers `no_player` without one.
+template <typename Call>
+int32_t with_player(int32_t no_player, int32_t failed, Call call) noexcept {
+    return guarded(failed, [&] { return g_player ? call(*g_player) : no_player; });
+}
+
+template <typename Call>
+int32_t command(Call call) noexcept {
+    return with_player(kCommandWithoutPlayer, kCommandFailed, call);
+}
+
+template <typename Call>
+int32_t query(Call call) noexcept {
+    return with_player(kQueryWithoutPlayer, kQueryFailed, call);
+}
 
 }  // namespace
 
 extern "C" {
 
 int32_t init(void) {
-    std::lock_guard lock(g_calls);
-    if (g_player) return 0;
-    g_player = std::make_unique<tunebrix::engine::Player>();
-    return 1;
+    return guarded(kCommandFailed, [] {
+        if (g_player) return 0;
+        g_player = std::make_unique<tunebrix::engine::Player>();
+        return 1;
+    });
 }
 
 int32_t deinit(void) {
-    std::lock_guard lock(g_calls);
-    if (!g_player) return 0;
-    g_player.reset();
-    return 1;
+    return guarded(kCommandFailed, [] {
+        if (!g_player) return 0;
+        g_player.reset();
+        return 1;
+    });
 }
 
 int32_t Open(const char* path, int16_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t,
              int32_t) {
-    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.open(path); });
+    return command([&](auto& p) { return p.open(path); });
 }
 
 int32_t Play(int32_t start_ms, int32_t stop_ms, int16_t* end_flag) {
-    return with_player(kCommandWithoutPlayer,
+    return with_player(kCommandWithoutPlayer, kPlayFailed,
                        [&](auto& p) { return p.play(start_ms, stop_ms, end_flag); });
 }
 
 int32_t Stop(void) {
-    return with_player(kCommandWithoutPlayer, [](auto& p) { return p.stop(); });
+    return command([](auto& p) { return p.stop(); });
 }
 
 int32_t Pause(int32_t resume) {
-    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.pause(resume); });
+    return command([&](auto& p) { return p.pause(resume); });
 }
 
 int32_t Close(void) {
-    return with_player(kCommandWithoutPlayer, [](auto& p) { return p.close(); });
+    return command([](auto& p) { return p.close(); });
 }
 
 int32_t Seek(int32_t position_ms) {
-    return with_player(kCommandWithoutPlayer, [&](auto& p) { return p.seek(position_ms); });
+    return command([&](auto& p) { return p.seek(position_ms); });
 }
 
 int32_t Seekable(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.seekable(); });
+    return query([](auto& p) { return p.seekable(); });
 }
 
 int32_t GetLength(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.length(); });
+    return query([](auto& p) { return p.length(); });
 }
 
 int32_t GetCurrentPos(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.current_position(); });
+    return query([](auto& p) { return p.current_position(); });
 }
 
 int32_t GetFrequency(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.frequency(); });
+    return query([](auto& p) { return p.frequency(); });
 }
 
 int32_t GetBitrate(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.bitrate(); });
+    return query([](auto& p) { return p.bitrate(); });
 }
 
 int32_t GetLayer(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.layer(); });
+    return query([](auto& p) { return p.layer(); });
 }
 
 int32_t GetStereoMode(void) {
-    return with_player(kQueryWithoutPlayer, [](auto& p) { return p.stereo_mode(); });
+    return query([](auto& p) { return p.stereo_mode(); });
 }
 
 int32_t GetPlayerMode(void) {
-    return with_player(tunebrix::kNoPlayer, [](auto& p) { return p.mode(); });
+    return with_player(tunebrix::kNoPlayer, tunebrix::kNoPlayer, [](auto& p) { return p.mode(); });
 }
 
 int32_t SetPriority(int32_t windows_thread_priority) {
-    return with_player(kCommandWithoutPlayer,
-                       [&](auto& p) { return p.set_priority(windows_thread_priority); });
+    return command([&](auto& p) { return p.set_priority(windows_thread_priority); });
 }
 
 int32_t SetOutputDevice(int32_t device, const char* path) {
-    return with_player(kCommandWithoutPlayer,
-                       [&](auto& p) { return p.set_output_device(device, path); });
+    return command([&](auto& p) { return p.set_output_device(device, path); });
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include <numeric>
 
 #include "decoder/src/buffered_reader.h"
+#include "decoder/src/rate_change.h"
 
 namespace tunebrix::engine {
 namespace {
@@ -88,6 +89,10 @@ bool has_id3v1_tag(int fd, std::uint64_t file_size) {
            std::memcmp(tag, "TAG", 3) == 0;
 }
 
+// Frames decoded at the end to learn the length: enough to hold the encoder
+// delay that gapless decoding trims at the start of a short file.
+constexpr std::uint64_t kTailFrames = 5;
+
 }  // namespace
 
 void MpegFile::HandleDeleter::operator()(mpg123_handle* handle) const {
@@ -114,33 +119,40 @@ MpegFile::~MpegFile() {
     ::close(fd_);
 }
 
-// Signed 16-bit output; the channel count and rate stay as coded, fixed to
-// the stream's first frame once it is known.
+// Signed 16-bit output at the stream's own rate, never resampled: libmpg123
+// resamples by counting its gapless samples frame by frame up to the frame
+// count a header claims (up to 2^32: seconds inside one call, which Stop
+// cannot cut short). The channel count is fixed to the stream's first frame
+// once it is known; frames of another rate end the stream (see
+// has_own_rate).
 MpegFile::Handle MpegFile::new_decoder(bool fixed_format) const {
     Handle handle(mpg123_new(nullptr, nullptr));
     if (!handle) return nullptr;
     mpg123_handle* h = handle.get();
     mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_GAPLESS | MPG123_SKIP_ID3V2, 0.0);
+    mpg123_param(h, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     mpg123_param(h, MPG123_INDEX_SIZE, kIndexGrowth, 0.0);
     mpg123_param(h, MPG123_PREFRAMES, seek_preframes_, 0.0);
     if (mpg123_format_none(h) != MPG123_OK) return nullptr;
-    if (fixed_format) {
-        if (mpg123_format(h, facts_.rate, static_cast<int>(facts_.channels),
-                          MPG123_ENC_SIGNED_16) != MPG123_OK) {
-            return nullptr;
-        }
-        return handle;
-    }
+    const int channels =
+        fixed_format ? static_cast<int>(facts_.channels) : MPG123_MONO | MPG123_STEREO;
     const long* rates = nullptr;
     std::size_t count = 0;
     mpg123_rates(&rates, &count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16) !=
-            MPG123_OK) {
+        if (mpg123_format(h, rates[i], channels, MPG123_ENC_SIGNED_16) != MPG123_OK) {
             return nullptr;
         }
     }
     return handle;
+}
+
+bool MpegFile::has_own_rate(mpg123_handle* decoder) const {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    return mpg123_getformat(decoder, &rate, &channels, &encoding) == MPG123_OK &&
+           rate == static_cast<long>(facts_.rate);
 }
 
 bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
@@ -167,18 +179,29 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     if (mpg123_index(probe, &offsets, &step, &fill) != MPG123_OK || fill == 0) return false;
     frame_offsets_.assign(offsets, offsets + fill);
     frame_offset_step_ = step;
+    // The stream ends where its rate changes: neither the seek index nor the
+    // decoding goes past it.
+    stream_frames_ = static_cast<std::uint64_t>(frames);
+    if (step == 1) {
+        const std::size_t same_rate = frames_at_first_rate(fd_, frame_offsets_);
+        if (same_rate < frame_offsets_.size()) {
+            frame_offsets_.resize(std::max<std::size_t>(same_rate, 1));
+            stream_frames_ = std::min<std::uint64_t>(stream_frames_, same_rate);
+        }
+    }
 
     facts_.rate = static_cast<std::uint32_t>(rate);
     facts_.channels = static_cast<std::uint32_t>(channels);
     facts_.length_samples = static_cast<std::uint64_t>(samples);
-    facts_.length_ms = static_cast<std::int32_t>(
-        std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
     facts_.layer = frame.layer;
     facts_.channel_mode = frame.mode;
     seek_preframes_ = seek_preframes(frame.layer, frame_offsets_, frame_offset_step_);
     samples_per_frame_ = static_cast<std::uint64_t>(samples_per_frame);
     synthesis_period_ = synthesis_ring_period(samples_per_frame);
     first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame_;
+    measure_decoded_length();
+    facts_.length_ms = static_cast<std::int32_t>(
+        std::min<std::uint64_t>(facts_.length_samples * 1000 / facts_.rate, INT32_MAX));
 
     // The bit rate: the frames' own for a constant rate; for a variable one
     // the average over the file, the stream's bytes (tags excluded) over the
@@ -198,15 +221,34 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     return true;
 }
 
+// The length is what a play decodes. The header scan's count can differ from
+// it: a file cut short (a download that stopped) has lost the end of the
+// encoder's padding, and after a scan libmpg123 then stops trimming the
+// encoder's delay at the start, while a decode from the start trims it. A
+// decode of the last few frames, as a play does it, tells, so that the
+// length, the seek index and a whole conversion agree to the sample.
+// Where the decoder cannot be started, the scan's count stays.
+void MpegFile::measure_decoded_length() {
+    const std::uint64_t tail_frames = std::min(stream_frames_, kTailFrames);
+    std::uint64_t tail_start = (stream_frames_ - tail_frames) * samples_per_frame_;
+    if (tail_start >= facts_.length_samples) tail_start = 0;
+    if (!start_at(tail_start)) return;
+    std::uint64_t decoded = 0;
+    for (auto pcm = next_frame(); !pcm.empty(); pcm = next_frame()) {
+        decoded += pcm.size() / (facts_.channels * 2);
+    }
+    decoder_.reset();  // before its reader
+    reader_.reset();
+    facts_.length_samples = tail_start + decoded;
+}
+
 bool MpegFile::start_decoder() {
     decoder_.reset();  // before its reader
     reader_ = std::make_unique<BufferedReader>(fd_);
     Handle decoder = new_decoder(true);
-    if (!decoder || !reader_->open_in(decoder.get())) return false;
-    long rate = 0;
-    int channels = 0;
-    int encoding = 0;
-    if (mpg123_getformat(decoder.get(), &rate, &channels, &encoding) != MPG123_OK) return false;
+    if (!decoder || !reader_->open_in(decoder.get()) || !has_own_rate(decoder.get())) {
+        return false;
+    }
     if (mpg123_set_index(decoder.get(), frame_offsets_.data(), frame_offset_step_,
                          frame_offsets_.size()) != MPG123_OK) {
         return false;
@@ -248,6 +290,11 @@ std::span<const std::byte> MpegFile::next_frame() {
         std::size_t bytes = 0;
         const int result = mpg123_decode_frame(decoder_.get(), &number, &audio, &bytes);
         if (result != MPG123_OK && result != MPG123_NEW_FORMAT) return {};  // the end, or a break
+        if (result == MPG123_NEW_FORMAT && !has_own_rate(decoder_.get())) {
+            decoder_.reset();  // the stream breaks where its rate changes
+            return {};
+        }
+        if (static_cast<std::uint64_t>(number) >= stream_frames_) return {};  // the rate changed
         std::span<const std::byte> pcm(reinterpret_cast<const std::byte*>(audio), bytes);
         if (skip_ > 0) {
             const std::uint64_t dropped = std::min<std::uint64_t>(skip_, bytes / frame_bytes);

@@ -55,15 +55,20 @@ class MpegFile {
 
     explicit MpegFile(int fd) : fd_(fd) {}
     Handle new_decoder(bool fixed_format) const;
+    // The decoder's output has the rate measured at open.
+    bool has_own_rate(mpg123_handle_struct* decoder) const;
     // A fresh decoder and reader at the file's start, with the seek index.
     bool start_decoder();
     bool read_facts(mpg123_handle_struct* probe, std::uint64_t file_size);
+    void measure_decoded_length();
 
     int fd_;
     StreamFacts facts_;
     long seek_preframes_ = 24;  // the probe's, until the scan tells
     std::uint64_t first_seek_sample_ = 0;
     std::uint64_t samples_per_frame_ = 1;
+    // The frames of the stream: up to where the sample rate changes, if it does.
+    std::uint64_t stream_frames_ = 0;
     // Seeks start their preroll on frames this many apart (see the .cpp).
     int synthesis_period_ = 1;
     // The byte offset of every frame, from the scan, handed to each decoder.

@@ -71,7 +71,13 @@ std::uint64_t PlaySession::position_sample() {
 void PlaySession::run() {
     tid_ = ::gettid();
     apply_thread_priority(tid_, priority_);
-    const bool ended = play();
+    bool ended = true;
+    try {
+        ended = play();
+    } catch (...) {
+        // The thread's one boundary: a failure (no memory) ends the play as
+        // a break of the stream does, by itself, and never leaves the thread.
+    }
     {
         // The output goes now, so that a WAV file is complete before the mode
         // tells anyone that playback has ended.

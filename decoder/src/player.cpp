@@ -62,17 +62,28 @@ std::int32_t Player::play(std::int32_t start_ms, std::int32_t stop_ms, std::int1
 
     end_flag_ = end_flag;
     write_flag(0);
-    std::unique_ptr<multimedia::PlaybackStream> output = open_output();
-    if (!output) {
-        write_flag(1);
+    // A play that does not start (no output, no thread, no memory) leaves the
+    // file open and the flag at 1. The mode reads "playing" before the thread
+    // starts, since the thread may end the play at once.
+    const auto not_started = [this] {
         mode_ = kFileOpen;
-        return 1;
+        write_flag(1);
+    };
+    try {
+        std::unique_ptr<multimedia::PlaybackStream> output = open_output();
+        if (!output) {
+            not_started();
+            return 1;
+        }
+        mode_ = kPlaying;
+        session_ = std::make_unique<PlaySession>(*file_, std::move(output), range, priority_, mode_,
+                                                 reinterpret_cast<unsigned char*>(end_flag_));
+    } catch (...) {
+        not_started();
+        throw;  // the flat function's boundary answers the failure
     }
     position_sample_ = range.start_sample;
     ever_played_ = true;
-    mode_ = kPlaying;
-    session_ = std::make_unique<PlaySession>(*file_, std::move(output), range, priority_, mode_,
-                                             reinterpret_cast<unsigned char*>(end_flag_));
     return 0;
 }
 
@@ -109,7 +120,7 @@ std::int32_t Player::pause(std::int32_t resume) {
     std::int32_t expected = resume == 0 ? kPlaying : kPaused;
     // The play thread may end the session at the same moment; then the mode
     // is 2 and stays so.
-    if ((resume == 0 || resume == 1) &&
+    if ((resume == 0 || resume == 1) && session_ &&
         mode_.compare_exchange_strong(expected, resume == 0 ? kPaused : kPlaying)) {
         session_->set_paused(resume == 0);
     }
@@ -129,7 +140,7 @@ std::int32_t Player::seek(std::int32_t position_ms) {
     const std::int32_t mode = mode_;
     const auto position = static_cast<std::uint32_t>(position_ms);
     const auto length = static_cast<std::uint32_t>(file_ ? file_->facts().length_ms : 0);
-    if ((mode != kPlaying && mode != kPaused) || position > length) return 0;
+    if ((mode != kPlaying && mode != kPaused) || !session_ || position > length) return 0;
     session_->seek(position == length ? file_->facts().length_samples : sample_of(position));
     return 1;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 namespace tunebrix::engine {
 namespace {
@@ -51,16 +52,20 @@ std::unique_ptr<WavFileStream> WavFileStream::create(const std::string& host_pat
         ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     if (fd < 0) return nullptr;
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::unique_ptr<WavFileStream> stream(new WavFileStream(fd, format));
+    std::unique_ptr<WavFileStream> stream(new (std::nothrow) WavFileStream(fd, format));
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    // Once the stream owns the file, so that a failed allocation closes it.
+    stream->buffer_.reserve(kBufferBytes);
     stream->write_header();
     if (stream->failed_ || ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) return nullptr;
     return stream;
 }
 
 WavFileStream::WavFileStream(int fd, const multimedia::PcmFormat& format)
-    : fd_(fd), format_(format) {
-    buffer_.reserve(kBufferBytes);
-}
+    : fd_(fd), format_(format) {}
 
 WavFileStream::~WavFileStream() {
     flush_buffer();

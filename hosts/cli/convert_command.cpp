@@ -45,6 +45,8 @@ int convert_command(int argc, char** argv) {
         host.Open(path);
         try {
             ApplyRange(player, range);
+        } catch (const EmptyFileError& e) {
+            throw std::runtime_error(std::string(e.what()) + ": " + path);
         } catch (const RangeError& e) {
             throw UsageError(std::string(e.what()) + ": " + path);
         }

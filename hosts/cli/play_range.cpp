@@ -18,6 +18,7 @@ PlayRange RangeOf(const std::optional<std::string>& from, const std::optional<st
 }
 
 void ApplyRange(PlayerInterface& player, const PlayRange& range) {
+    if (player.get_MP3GetLength() <= 0) throw EmptyFileError();
     player.put_MP3PlayLong(VariantBool::True);
     if (!range.from && !range.to) {
         // Both ends 0: the control plays the whole file.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "control/type_library.h"
+#include "control/type_library_text.h"
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
 
@@ -54,74 +55,6 @@ void print_table() {
     }
 }
 
-std::string idl_type(typelib::Type type) {
-    switch (type) {
-        case typelib::Type::None:
-            return "void";
-        case typelib::Type::I2:
-            return "short";
-        case typelib::Type::I4:
-            return "long";
-        case typelib::Type::Bstr:
-            return "BSTR";
-        case typelib::Type::Bool:
-            return "VARIANT_BOOL";
-        case typelib::Type::Date:
-            return "DATE";
-        case typelib::Type::Collection:
-            return "Collection*";
-        case typelib::Type::SPriority:
-            return "sPriority";
-        case typelib::Type::SOutput:
-            return "sOutput";
-    }
-    return "void";
-}
-
-void print_idl_members(std::span<const typelib::Member> members) {
-    for (const typelib::Member& m : members) {
-        std::string attributes = "id(" + hex_id(m.id) + ")";
-        if (m.kind == typelib::Kind::PropGet) attributes += ", propget";
-        if (m.kind == typelib::Kind::PropPut) attributes += ", propput";
-        std::string params;
-        for (const typelib::Param& p : m.parameters()) {
-            if (!params.empty()) params += ", ";
-            params += std::string("[in") + (p.by_ref ? ", out" : "") +
-                      (p.optional ? ", optional" : "") + "] " + idl_type(p.type) +
-                      (p.by_ref ? "* " : " ") + std::string(p.name);
-        }
-        if (m.result != typelib::Type::None) {
-            if (!params.empty()) params += ", ";
-            params += "[out, retval] " + idl_type(m.result) + "* result";
-        }
-        std::printf("    [%s] HRESULT %s(%s);\n", attributes.c_str(), std::string(m.name).c_str(),
-                    params.c_str());
-    }
-}
-
-void print_idl() {
-    std::printf("[version(%d.%d), lcid(0x%X), control]\nlibrary %s\n{\n", typelib::kMajorVersion,
-                typelib::kMinorVersion, static_cast<unsigned>(typelib::kLocale),
-                std::string(typelib::kLibraryName).c_str());
-    for (const typelib::Enumeration& e : typelib::enumerations()) {
-        std::printf("  typedef enum {\n");
-        for (const typelib::EnumValue& v : e.values)
-            std::printf("    %s = %d,\n", std::string(v.name).c_str(), v.value);
-        std::printf("  } %s;\n\n", std::string(e.name).c_str());
-    }
-    std::printf("  [dual, hidden, nonextensible, oleautomation]\n  interface %s : IDispatch {\n",
-                std::string(typelib::kDefaultInterface).c_str());
-    print_idl_members(typelib::player_members());
-    std::printf("  };\n\n  [hidden, nonextensible]\n  dispinterface %s {\n  methods:\n",
-                std::string(typelib::kEventInterface).c_str());
-    print_idl_members(typelib::event_members());
-    std::printf(
-        "  };\n\n  [control]\n  coclass %s {\n    [default] interface %s;\n"
-        "    [default, source] dispinterface %s;\n  };\n};\n",
-        std::string(typelib::kClassName).c_str(), std::string(typelib::kDefaultInterface).c_str(),
-        std::string(typelib::kEventInterface).c_str());
-}
-
 }  // namespace
 
 int typelib_command(int argc, char** argv) {
@@ -130,7 +63,8 @@ int typelib_command(int argc, char** argv) {
     app.add_flag("--idl", idl, "as interface definition text instead of a table");
     if (auto status = Parse(app, argc, argv)) return *status;
     if (idl) {
-        print_idl();
+        // The text the control carries as its type-library resource, as it is.
+        std::fputs(typelib::IdlText().c_str(), stdout);
     } else {
         print_table();
     }

@@ -90,6 +90,8 @@ Json ScriptHost::RunOp(const Json& op) {
         const std::string name = op_name(op);
         auto found = ops().find(name);
         if (found == ops().end()) throw ProtocolError("unknown op \"" + name + "\"");
+        // Every op answers a wrong-typed "instance", also those that do not use it.
+        InstanceId(op);
         if (frames_.size() > kMaxNesting)
             throw ProtocolError("ops nested too deeply in handlers and posted messages");
         (this->*found->second)(op, answer);

@@ -42,3 +42,14 @@ def test_failures(tunebrix, tmp_path):
     missing = tunebrix.run("convert", tmp_path / "none.mp3", tmp_path / "x.wav")
     assert missing.returncode == 1
     assert "22001: Invalid MP3 file" in missing.stderr
+
+
+def test_a_file_of_length_zero_is_reported_not_waited_for(tunebrix, tmp_path):
+    # Half a millisecond of audio: the length reads 0 and the control starts
+    # no play for it, so no end would come.
+    blip = make_mp3(tmp_path / "blip.mp3", seconds=0.0005)
+    proc = tunebrix.run("convert", blip, tmp_path / "blip.wav", timeout=20)
+    assert proc.returncode == 1
+    assert proc.stderr == ("tunebrix: error: nothing to play: the file holds less than a "
+                           f"millisecond of audio: {blip}\n")
+    assert not (tmp_path / "blip.wav").exists()

@@ -35,6 +35,16 @@ def test_files_play_one_after_another_to_their_ends(tunebrix, tmp_path):
     assert took >= 2.3  # played in real time, not skipped
 
 
+def test_a_file_of_length_zero_is_reported_and_the_next_one_plays(tunebrix, tmp_path):
+    blip = make_mp3(tmp_path / "blip.mp3", seconds=0.0005)
+    tone = make_mp3(tmp_path / "tone.mp3", seconds=0.5)
+    proc = tunebrix.run("play", blip, tone, timeout=20)
+    assert proc.returncode == 1
+    assert proc.stdout.splitlines() == [f"playing {tone}", f"finished {tone}"]
+    assert proc.stderr == ("tunebrix: error: nothing to play: the file holds less than a "
+                           f"millisecond of audio: {blip}\n")
+
+
 def test_a_range_plays_only_that_part(tunebrix, tmp_path):
     mp3 = make_mp3(tmp_path / "r.mp3", seconds=4.0)
     started = time.monotonic()

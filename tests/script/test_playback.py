@@ -84,18 +84,38 @@ def test_conversion_matches_mpg123_and_finishes(script, tmp_path):
     assert samples == whole[rate // 1000 * channels * width:]
 
 
-def test_conversion_of_a_range_in_milliseconds(script, tmp_path):
+# A file cut mid-frame (a download that stopped): the length is what decodes,
+# to the millisecond of mpg123's decode, and the conversion holds the same
+# samples.
+@pytest.mark.parametrize("cut_bytes", [1, 150, 400])
+def test_length_of_a_file_cut_short_is_what_decodes(script, tmp_path, cut_bytes):
+    whole_mp3 = make_mp3(tmp_path / "whole.mp3", seconds=5.0)
+    mp3 = tmp_path / "cut.mp3"
+    mp3.write_bytes(whole_mp3.read_bytes()[:-cut_bytes])
+    wav = tmp_path / "cut.wav"
+    answers = convert(script, mp3, wav, {"op": "get", "name": "MP3GetLength"})
+    reference, rate, channels, width = mpg123_samples(mp3)
+    frame = channels * width
+    assert answers[4]["value"] == {"i4": len(reference) // frame * 1000 // rate}
+    samples, _, _, _ = wav_samples(wav)
+    assert samples == reference[rate // 1000 * frame:]
+
+
+# A stop of 0 plays from the start to the end: a host that asks for 2 s to the
+# end never hears the first 2 s.
+@pytest.mark.parametrize("start_ms,stop_ms", [(500, 1500), (2000, 0)])
+def test_conversion_of_a_range_in_milliseconds(script, tmp_path, start_ms, stop_ms):
     mp3 = make_mp3(tmp_path / "r.mp3", seconds=3.0)
     wav = tmp_path / "range.wav"
     convert(script, mp3, wav,
             {"op": "put", "name": "MP3PlayLong", "value": {"bool": True}},
-            {"op": "put", "name": "MP3PlayStartPosition", "value": {"i4": 500}},
-            {"op": "put", "name": "MP3PlayStopPosition", "value": {"i4": 1500}})
+            {"op": "put", "name": "MP3PlayStartPosition", "value": {"i4": start_ms}},
+            {"op": "put", "name": "MP3PlayStopPosition", "value": {"i4": stop_ms}})
     samples, rate, channels, width = wav_samples(wav)
     whole, _, _, _ = mpg123_samples(mp3)
     frame = channels * width
-    start = 500 * rate // 1000 * frame
-    stop = 1500 * rate // 1000 * frame
+    start = start_ms * rate // 1000 * frame
+    stop = stop_ms * rate // 1000 * frame if stop_ms else len(whole)
     assert samples == whole[start:stop]
 
 

@@ -70,8 +70,33 @@ def test_parameters_carry_names_types_and_passing(typelib):
         {"name": "rightChannelVolume", "type": "i2", "byref": True, "optional": False}]
     assert [p["name"] for p in rows[56]["params"]] == ["mp3File", "comment"]
     # A put takes its value by value.
-    assert rows[42]["params"] == [{"name": "value", "type": "bool", "byref": False,
+    assert rows[42]["params"] == [{"name": "New_MP3PlayLong", "type": "bool", "byref": False,
                                    "optional": False}]
+
+
+# Every property put of the interface and the name of its value parameter.
+PUT_PARAMETER_NAMES = {
+    24: ("MP3OutputPath", "New_outPath"),
+    30: ("MP3SetPlayerPriority", "New_SetPlayerPriority"),
+    32: ("MP3SetOutputDevice", "New_SetOutputDevice"),
+    34: ("MP3PlayStartPosition", "New_MP3PlayStartPosition"),
+    36: ("MP3PlayStopPosition", "New_MP3PlayStopPosition"),
+    38: ("MP3PlayStartPositionTime", "New_MP3PlayStartPositionTime"),
+    40: ("MP3PlayStopPositionTime", "New_MP3PlayStopPositionTime"),
+    42: ("MP3PlayLong", "New_MP3PlayLong"),
+}
+
+
+def test_every_put_names_its_value_parameter(typelib, script):
+    puts = {r["slot"]: (r["name"], [p["name"] for p in r["params"]])
+            for r in members(typelib, "_TunebrixPlayer") if r["kind"] == "propput"}
+    assert puts == {slot: (name, [param]) for slot, (name, param) in PUT_PARAMETER_NAMES.items()}
+    table = script.process(["typelib"], "").stdout
+    idl = script.process(["typelib", "--idl"], "").stdout
+    for name, param in PUT_PARAMETER_NAMES.values():
+        assert f" {param}\n" in table, param
+        assert f" {param});\n" in idl, param
+    assert " value" not in table and " value)" not in idl
 
 
 def test_write_only_output_path_has_no_get(typelib):
@@ -101,4 +126,8 @@ def test_plain_table_lists_every_member(script):
     assert proc.returncode == 0
     assert "0x6003001E" in proc.stdout and "MP3SetComment" in proc.stdout
     idl = script.process(["typelib", "--idl"], "").stdout
-    assert idl.count("HRESULT") == PLAYER_MEMBER_COUNT + 3
+    # The interface's members return HRESULT; the events of the dispatch-only
+    # interface are declared void.
+    assert idl.count("HRESULT ") == PLAYER_MEMBER_COUNT
+    assert idl.count("void ") == 3
+    assert "id(0x6003001E)" in idl and 'helpstring("TunebrixControl")' in idl

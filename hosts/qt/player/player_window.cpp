@@ -98,7 +98,7 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
     Status("Ready");
     LoadQueue();
 
-    connect(&refresh_, &QTimer::timeout, this, [this] { Refresh(); });
+    connect(&refresh_, &QTimer::timeout, this, guard_("Refresh", [this] { Refresh(); }));
     refresh_.start(kRefreshMs);
     Refresh();
 }
@@ -130,8 +130,9 @@ QWidget* PlayerWindow::BuildFilePanel() {
     facts_label_ = new QLabel(box);
     facts_label_->setObjectName("factsLabel");
     layout->addWidget(facts_label_);
-    connect(open, &QPushButton::clicked, this, [this] { ChooseFiles(); });
-    connect(about, &QPushButton::clicked, this, [this] { control().ShowAboutBox(); });
+    connect(open, &QPushButton::clicked, this, guard_("Open", [this] { ChooseFiles(); }));
+    connect(about, &QPushButton::clicked, this,
+            guard_("About", [this] { control().ShowAboutBox(); }));
     return box;
 }
 
@@ -176,17 +177,17 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     level_row->addWidget(level_);
     layout->addLayout(level_row);
 
-    connect(previous, &QPushButton::clicked, this, [this] { Previous(); });
-    connect(play, &QPushButton::clicked, this, [this] { Play(); });
-    connect(pause, &QPushButton::clicked, this, [this] { control().MP3Pause(); });
-    connect(stop, &QPushButton::clicked, this, [this] { Stop(); });
-    connect(next, &QPushButton::clicked, this, [this] { Next(); });
-    connect(close, &QPushButton::clicked, this, [this] {
-        advance_on_finish_ = false;
-        control().MP3Close();
-        ShowFacts();
-    });
-    connect(position_, &QSlider::sliderReleased, this, [this] { SeekToSlider(); });
+    connect(previous, &QPushButton::clicked, this, guard_("Previous", [this] { Previous(); }));
+    connect(play, &QPushButton::clicked, this, guard_("Play", [this] { Play(); }));
+    connect(pause, &QPushButton::clicked, this, guard_("Pause", [this] { control().MP3Pause(); }));
+    connect(stop, &QPushButton::clicked, this, guard_("Stop", [this] { Stop(); }));
+    connect(next, &QPushButton::clicked, this, guard_("Next", [this] { Next(); }));
+    connect(close, &QPushButton::clicked, this, guard_("Close", [this] {
+                advance_on_finish_ = false;
+                control().MP3Close();
+                ShowFacts();
+            }));
+    connect(position_, &QSlider::sliderReleased, this, guard_("Seek", [this] { SeekToSlider(); }));
     return box;
 }
 
@@ -207,14 +208,15 @@ QWidget* PlayerWindow::BuildQueuePanel() {
     row->addStretch();
     row->addWidget(panel);
     layout->addLayout(row);
-    connect(add, &QPushButton::clicked, this, [this] { ChooseFiles(); });
+    connect(add, &QPushButton::clicked, this, guard_("Add", [this] { ChooseFiles(); }));
     connect(remove, &QPushButton::clicked, this, [this] { queue_->RemoveSelected(); });
     connect(panel, &QPushButton::toggled, this, [this](bool shown) {
         side_panel_->setVisible(shown);
         SaveQueue();
     });
     connect(queue_, &QTreeWidget::itemActivated, this,
-            [this](QTreeWidgetItem* item) { PlayRow(queue_->indexOfTopLevelItem(item)); });
+            guard_("Play",
+                   [this](QTreeWidgetItem* item) { PlayRow(queue_->indexOfTopLevelItem(item)); }));
     queue_->on_changed = [this] { SaveQueue(); };
     return box;
 }
@@ -239,16 +241,16 @@ QDockWidget* PlayerWindow::BuildSidePanel() {
 }
 
 void PlayerWindow::BuildShortcuts() {
-    const auto shortcut = [this](QKeySequence keys, auto action) {
-        connect(new QShortcut(keys, this), &QShortcut::activated, this, action);
+    const auto shortcut = [this](QKeySequence keys, const char* action, auto body) {
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, guard_(action, body));
     };
-    shortcut(QKeySequence(Qt::Key_Space), [this] { PlayPause(); });
-    shortcut(QKeySequence(Qt::Key_Left), [this] { SeekBy(-kSeekStepMs); });
-    shortcut(QKeySequence(Qt::Key_Right), [this] { SeekBy(kSeekStepMs); });
-    shortcut(QKeySequence::Open, [this] { ChooseFiles(); });
-    shortcut(QKeySequence(Qt::Key_Delete), [this] { queue_->RemoveSelected(); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), [this] { queue_->MoveSelected(-1); });
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), [this] { queue_->MoveSelected(1); });
+    shortcut(QKeySequence(Qt::Key_Space), "Play", [this] { PlayPause(); });
+    shortcut(QKeySequence(Qt::Key_Left), "Seek", [this] { SeekBy(-kSeekStepMs); });
+    shortcut(QKeySequence(Qt::Key_Right), "Seek", [this] { SeekBy(kSeekStepMs); });
+    shortcut(QKeySequence::Open, "Open", [this] { ChooseFiles(); });
+    shortcut(QKeySequence(Qt::Key_Delete), "Remove", [this] { queue_->RemoveSelected(); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Up), "Move", [this] { queue_->MoveSelected(-1); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Down), "Move", [this] { queue_->MoveSelected(1); });
 }
 
 QWidget* PlayerWindow::BuildSettingsPanel() {
@@ -298,27 +300,22 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     if (speaker_volume_->isEnabled()) speaker_volume_->setValue(control().MP3GetSpeakerVolume());
     form->addRow("Speaker volume", speaker_volume_);
 
-    connect(range_start_, &QSpinBox::valueChanged, this, [this] { ApplyRange(); });
-    connect(range_stop_, &QSpinBox::valueChanged, this, [this] { ApplyRange(); });
-    connect(output_, &QComboBox::currentIndexChanged, this, [this] { ApplyOutput(); });
-    connect(wav_path_, &QLineEdit::editingFinished, this, [this] { ApplyOutput(); });
-    connect(wave_volume_, &QSlider::valueChanged, this, [this](int value) {
-        std::int16_t left = static_cast<std::int16_t>(value);
-        std::int16_t right = left;
-        try {
-            control().MP3SetWaveVolume(left, right);
-        } catch (const std::exception& error) {
-            Status(QString("Wave volume: %1").arg(error.what()));
-        }
-    });
-    connect(speaker_volume_, &QSlider::valueChanged, this, [this](int value) {
-        std::int32_t volume = value;
-        try {
-            control().MP3SetSpeakerVolume(volume);
-        } catch (const std::exception& error) {
-            Status(QString("Speaker volume: %1").arg(error.what()));
-        }
-    });
+    connect(range_start_, &QSpinBox::valueChanged, this, guard_("Range", [this] { ApplyRange(); }));
+    connect(range_stop_, &QSpinBox::valueChanged, this, guard_("Range", [this] { ApplyRange(); }));
+    connect(output_, &QComboBox::currentIndexChanged, this,
+            guard_("Output", [this] { ApplyOutput(); }));
+    connect(wav_path_, &QLineEdit::editingFinished, this,
+            guard_("Output", [this] { ApplyOutput(); }));
+    connect(wave_volume_, &QSlider::valueChanged, this, guard_("Wave volume", [this](int value) {
+                std::int16_t left = static_cast<std::int16_t>(value);
+                std::int16_t right = left;
+                control().MP3SetWaveVolume(left, right);
+            }));
+    connect(speaker_volume_, &QSlider::valueChanged, this,
+            guard_("Speaker volume", [this](int value) {
+                std::int32_t volume = value;
+                control().MP3SetSpeakerVolume(volume);
+            }));
     return box;
 }
 
@@ -339,13 +336,13 @@ QWidget* PlayerWindow::BuildTagPanel() {
     row->addWidget(save);
     row->addWidget(erase);
     form->addRow(row);
-    connect(save, &QPushButton::clicked, this, [this] { SaveTags(); });
-    connect(erase, &QPushButton::clicked, this, [this] {
-        if (path_.isEmpty()) return;
-        WideString file = to_wide(path_);
-        control().MP3DeleteAllTags(file);
-        for (QLineEdit* field : tag_fields_) field->clear();
-    });
+    connect(save, &QPushButton::clicked, this, guard_("Save tag", [this] { SaveTags(); }));
+    connect(erase, &QPushButton::clicked, this, guard_("Erase tag", [this] {
+                if (path_.isEmpty()) return;
+                WideString file = to_wide(path_);
+                control().MP3DeleteAllTags(file);
+                for (QLineEdit* field : tag_fields_) field->clear();
+            }));
     return box;
 }
 
@@ -367,10 +364,11 @@ QWidget* PlayerWindow::BuildSearchPanel() {
     results_ = new QListWidget(box);
     results_->setObjectName("searchResults");
     layout->addWidget(results_);
-    connect(search_button_, &QPushButton::clicked, this, [this] { Search(); });
-    connect(cancel_button_, &QPushButton::clicked, this, [this] { control().MP3CancelSearch(); });
+    connect(search_button_, &QPushButton::clicked, this, guard_("Search", [this] { Search(); }));
+    connect(cancel_button_, &QPushButton::clicked, this,
+            guard_("Cancel search", [this] { control().MP3CancelSearch(); }));
     connect(results_, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { Enqueue({item->text()}); });
+            guard_("Add", [this](QListWidgetItem* item) { Enqueue({item->text()}); }));
     return box;
 }
 
@@ -447,8 +445,14 @@ bool PlayerWindow::CueRow(int row) {
         queue_->SetCurrent(attempt);
         QString error;
         open_error_ = &error;
-        const bool opened = OpenPath(queue_->path(attempt));
+        bool opened = OpenPath(queue_->path(attempt));
         open_error_ = nullptr;
+        // The control starts no play for a file of less than a millisecond:
+        // no end would come to move the queue on.
+        if (opened && control().get_MP3GetLength() <= 0) {
+            error = "nothing to play (less than a millisecond of audio)";
+            opened = false;
+        }
         queue_entry_open_ = opened;
         if (opened) {
             queue_->ShowOpened(attempt, now_title_, now_artist_, control().get_MP3GetLength());
@@ -579,11 +583,7 @@ void PlayerWindow::SeekTo(int milliseconds) {
     const std::int32_t length = control().get_MP3GetLength();
     if (length <= 0) return;
     std::int32_t ms = std::clamp(milliseconds, 0, length - 1);
-    try {
-        control().MP3Seek(ms);
-    } catch (const std::exception& error) {
-        Status(QString("Seek: %1").arg(error.what()));
-    }
+    guard_.run("Seek", [&] { control().MP3Seek(ms); });
 }
 
 void PlayerWindow::Stop() {
@@ -634,7 +634,7 @@ void PlayerWindow::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // After the drop has returned to the dragging program: a folder search
     // runs the message loop.
-    QTimer::singleShot(0, this, [this, paths] { Enqueue(paths); });
+    QTimer::singleShot(0, this, guard_("Add", [this, paths] { Enqueue(paths); }));
 }
 
 void PlayerWindow::SaveQueue() {
@@ -675,11 +675,7 @@ void PlayerWindow::Refresh() {
 void PlayerWindow::SeekToSlider() {
     std::int32_t ms = static_cast<std::int32_t>(static_cast<std::int64_t>(position_->value()) *
                                                 control().get_MP3GetLength() / 100);
-    try {
-        control().MP3Seek(ms);
-    } catch (const std::exception& error) {
-        Status(QString("Seek: %1").arg(error.what()));
-    }
+    control().MP3Seek(ms);
 }
 
 void PlayerWindow::ApplyRange() {
@@ -743,7 +739,7 @@ void PlayerWindow::PlayFinished() {
     if (!advance_on_finish_) return;
     advance_on_finish_ = false;
     // Not inside the control's event: the next file opens from the loop.
-    QTimer::singleShot(0, this, [this] { Next(); });
+    QTimer::singleShot(0, this, guard_("Next", [this] { Next(); }));
 }
 
 }  // namespace tunebrix::qt

@@ -16,6 +16,7 @@
 
 #include "control/player_interface.h"
 #include "hosts/qt/control_site.h"
+#include "hosts/qt/player/slot_guard.h"
 
 class QCheckBox;
 class QComboBox;
@@ -115,6 +116,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void Search();
     void Status(const QString& text);
 
+    // Every slot's boundary: a failed control call shows in the status bar.
+    SlotGuard guard_{[this](const QString& text) { Status(text); }};
     std::unique_ptr<ControlSite> site_;
     std::uint32_t cookie_ = 0;
     std::unique_ptr<QSettings> queue_settings_;  // null: the queue is not kept

@@ -111,5 +111,74 @@ TEST_F(HostileOpen, AFileThatChangesLengthAfterOpen) {
     }
 }
 
+// The bytes of the layer III frame that starts at `at` (MPEG-1 or MPEG-2).
+std::size_t layer3_frame_bytes(const std::string& mp3, std::size_t at) {
+    static constexpr int kMpeg1Kbps[] = {0,   32,  40,  48,  56,  64,  80, 96,
+                                         112, 128, 160, 192, 224, 256, 320};
+    static constexpr int kMpeg2Kbps[] = {0,  8,  16, 24,  32,  40,  48, 56,
+                                         64, 80, 96, 112, 128, 144, 160};
+    static constexpr int kMpeg1Rates[] = {44100, 48000, 32000};
+    const auto b1 = static_cast<unsigned char>(mp3.at(at + 1));
+    const auto b2 = static_cast<unsigned char>(mp3.at(at + 2));
+    const bool mpeg1 = ((b1 >> 3) & 3) == 3;
+    const int kbps = (mpeg1 ? kMpeg1Kbps : kMpeg2Kbps)[b2 >> 4];
+    const int rate = kMpeg1Rates[(b2 >> 2) & 3] / (mpeg1 ? 1 : 2);
+    return static_cast<std::size_t>((mpeg1 ? 144 : 72) * kbps * 1000 / rate + ((b2 >> 1) & 1));
+}
+
+// An MPEG-2 stream at 22.05 kHz whose Xing header claims 2^32 - 1 frames and
+// whose one audio frame is followed by MPEG-1 frames at 44.1 kHz: the rate
+// measured at Open is not that of the first frames. A decoder held to the
+// measured rate resamples, and counted its samples up to the claimed frame
+// count for more than a minute inside one call, which Stop waited for. Now
+// the frames of the other rate end the stream at once.
+TEST_F(HostileOpen, AHeaderClaimingFourBillionFramesCostsNoTime) {
+    const std::string mpeg2 = contents(media("mpeg2.mp3"));
+    const std::string mpeg1 = contents(media("cbr128.mp3"));
+    const std::size_t header_frame = layer3_frame_bytes(mpeg2, 0);
+    std::string file = mpeg2.substr(0, header_frame + layer3_frame_bytes(mpeg2, header_frame));
+    const std::size_t info = file.find("Info");
+    ASSERT_NE(info, std::string::npos) << "lame writes its header as \"Info\" for a constant rate";
+    file.replace(info, 4, "Xing");
+    file.replace(info + 8, 4, "\xff\xff\xff\xff");  // the frame count
+    file += mpeg1.substr(layer3_frame_bytes(mpeg1, 0));
+    files.write("claims.mp3", file);
+
+    ASSERT_NE(open_file(files.at("claims.mp3")), 0);
+    ASSERT_NE(SetOutputDevice(2, files.at("out.wav").c_str()), 0);
+    int16_t flag = -1;
+    ASSERT_EQ(Play(0, 0, &flag), 0);
+    EXPECT_EQ(wait_while_mode(3, 2s), 2) << "the play ends by itself";
+    EXPECT_EQ(low_byte(flag), 1u);
+    EXPECT_NE(Stop(), 0);
+
+    ASSERT_EQ(Play(0, 0, &flag), 0);
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_NE(Stop(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 1s) << "Stop waited for the decoder";
+    EXPECT_EQ(GetPlayerMode(), 1);
+}
+
+// Files that hold less than a millisecond of audio: the length reads 0, and a
+// play of the empty range ends by itself at once.
+TEST_F(HostileOpen, AFileOfLengthZeroPlaysAnEmptyRangeThatEnds) {
+    const std::string wav = files.at("blip.wav");
+    const std::string mp3 = files.at("blip.mp3");
+    const std::string make = "sox -q -n -r 44100 -c 2 -b 16 '" + wav +
+                             "' synth 0.0005 sine 440 && lame --quiet -b 128 '" + wav + "' '" +
+                             mp3 + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    ASSERT_NE(open_file(mp3), 0);
+    EXPECT_EQ(GetLength(), 0);
+    ASSERT_NE(SetOutputDevice(2, files.at("out.wav").c_str()), 0);
+    int16_t flag = -1;
+    ASSERT_EQ(Play(1, 0, &flag), 0);
+    EXPECT_EQ(wait_while_mode(3), 2);
+    EXPECT_EQ(low_byte(flag), 1u);
+    const auto out = read_wav(files.at("out.wav"));
+    ASSERT_TRUE(out);
+    EXPECT_LT(out->frames(), 44u) << "under a millisecond";
+}
+
 }  // namespace
 }  // namespace tunebrix::engine_test

@@ -160,5 +160,25 @@ TEST_F(TagInterop, MutagenSeesTheEraserBlankButKeepsTrackAndGenre) {
     EXPECT_EQ(frames, (nlohmann::json{{"TRCK", "7"}, {"TCON", "Rock"}})) << frames.dump();
 }
 
+TEST_F(TagInterop, TagWrittenAfterAnApeTagLeavesItReadable) {
+    if (!installed(TUNEBRIX_PYTHON)) GTEST_SKIP() << "needs Python with mutagen";
+    const std::string path = encode("ape.mp3", "-t");
+    const std::string ape = std::string(TUNEBRIX_PYTHON) + " " + quoted(TUNEBRIX_APEV2_SCRIPT);
+    run(ape + " write " + quoted(path) + " Title=Evening 'REPLAYGAIN_TRACK_GAIN=-6.20 dB'");
+    const std::string before = read_file(path);
+    // The "TAG" inside the APE tag's marker is not read as a tag.
+    EXPECT_EQ(ReadTag(widen_utf8(path), kernel::real_file_system()).has_tag, VariantBool::False);
+
+    set_all(path, {u"Dawn", u"Osc", u"", u"2024", u""});
+    const std::string after = read_file(path);
+    ASSERT_EQ(after.size(), before.size() + 128);
+    EXPECT_EQ(after.substr(0, before.size()), before);
+    EXPECT_EQ(nlohmann::json::parse(run(ape + " read " + quoted(path))),
+              (nlohmann::json{{"Title", "Evening"}, {"REPLAYGAIN_TRACK_GAIN", "-6.20 dB"}}));
+    const nlohmann::json frames = mutagen_frames(path);
+    EXPECT_EQ(frames["TIT2"], "Dawn");
+    EXPECT_EQ(frames["TDRC"], "2024");
+}
+
 }  // namespace
 }  // namespace tunebrix::tags

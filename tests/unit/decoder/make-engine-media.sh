@@ -9,10 +9,10 @@ mkdir -p "$dir"
 cd "$dir"
 # The marker's name changes when files are added, so that older sets are
 # completed.
-[[ -f complete-3 ]] && exit 0
+[[ -f complete-4 ]] && exit 0
 exec 9>lock
 flock 9
-[[ -f complete-3 ]] && exit 0
+[[ -f complete-4 ]] && exit 0
 
 # A stereo signal with different tones left and right, so that swapped or
 # dropped channels show.
@@ -66,6 +66,15 @@ fi
 if [[ ! -f corrupt.mp3 ]]; then
     { head -c 16000 cbr128.mp3; head -c 16000 /dev/urandom | tr '\377' '\000'; } >corrupt.mp3
 fi
+# Cut mid-frame, as a download that stopped leaves a file: by 1, 150 and 400
+# bytes (a frame of cbr128.mp3 is 417 or 418 bytes).
+for cut in 1 150 400; do
+    [[ -f cut$cut.mp3 ]] || head -c -$cut cbr128.mp3 >cut$cut.mp3
+done
+# Streams whose rate changes mid-stream: files of another rate joined on.
+make tone1_48k.mp3 lame --quiet -b 128 -m j tone1_48k.wav tone1_48k.mp3
+[[ -f joined_48k.mp3 ]] || cat cbr128.mp3 tone1_48k.mp3 >joined_48k.mp3
+[[ -f joined_22k.mp3 ]] || cat cbr128.mp3 mpeg2.mp3 >joined_22k.mp3
 [[ -f text.txt ]] || printf 'Just some text, not audio at all.\n%.0s' $(seq 200) >text.txt
 [[ -f empty.mp3 ]] || : >empty.mp3
-touch complete-3
+touch complete-4

@@ -111,6 +111,44 @@ TEST_P(PlayRange, PlaysExactlyTheSamplesOfTheRange) {
 INSTANTIATE_TEST_SUITE_P(Ranges, PlayRange, ::testing::ValuesIn(kRanges),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The length is what a whole conversion decodes: for a file cut mid-frame and
+// for streams whose rate changes mid-stream (they end at the change), as for
+// whole files. Each decodes the same samples as the start of cbr128.mp3, at
+// its rate, and none more.
+struct DecodedLengthCase {
+    const char* file;
+    int32_t length_ms;
+};
+
+void PrintTo(const DecodedLengthCase& c, std::ostream* os) {
+    *os << c.file;
+}
+
+class DecodedLength : public WavOutput, public ::testing::WithParamInterface<DecodedLengthCase> {};
+
+TEST_P(DecodedLength, LengthEqualsTheConversion) {
+    const Wav reference = whole("cbr128.mp3");
+    const Wav wav = whole(GetParam().file);
+    EXPECT_EQ(GetLength(), GetParam().length_ms);
+    EXPECT_EQ(GetLength(), static_cast<int32_t>(wav.frames() * 1000 / 44100));
+    EXPECT_EQ(wav.rate, 44100u);
+    EXPECT_EQ(wav.channels, 2);
+    ASSERT_LE(wav.frames(), reference.frames());
+    EXPECT_TRUE(std::equal(wav.samples.begin(), wav.samples.end(), reference.samples.begin()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DecodedLength,
+                         ::testing::Values(DecodedLengthCase{"cbr128.mp3", 2000},
+                                           DecodedLengthCase{"cut1.mp3", 1986},
+                                           DecodedLengthCase{"cut150.mp3", 1986},
+                                           DecodedLengthCase{"cut400.mp3", 1986},
+                                           DecodedLengthCase{"joined_48k.mp3", 2000},
+                                           DecodedLengthCase{"joined_22k.mp3", 2000}),
+                         [](const auto& info) {
+                             std::string name = info.param.file;
+                             return name.substr(0, name.find('.'));
+                         });
+
 TEST_F(WavOutput, OpenResetsTheStartToZero) {
     ASSERT_NE(open_file(media("vbr.mp3")), 0);
     ASSERT_EQ(convert(1000, 0, out("a.wav")), 0);

@@ -54,6 +54,23 @@ TEST(ScriptHostLines, ProtocolErrorsLeaveTheHostReadingOn) {
     EXPECT_EQ(run(host, R"({"op":"typelib"})")["ok"], true);
 }
 
+// Also the ops that do not use the instance (pump, post, typelib) answer a
+// wrong-typed one, as every op answers any other wrong field.
+TEST(ScriptHostLines, WrongTypedInstanceIsAnsweredByEveryOp) {
+    ScriptHost host;
+    for (std::string_view op :
+         {R"("pump","ms":0)", R"("post","do":[])", R"("typelib")", R"("destroy")",
+          R"("wait","event":"PlayFinished","timeout_ms":0)", R"("get","name":"MP3Title")"}) {
+        for (std::string_view instance : {"7", "null", "[\"main\"]", "{}", "true"}) {
+            const std::string line = std::string(R"({"op":)") + std::string(op) +
+                                     R"(,"instance":)" + std::string(instance) + "}";
+            const Json answer = run(host, line);
+            EXPECT_EQ(answer["ok"], false) << line;
+            EXPECT_EQ(answer["error"]["message"], "field \"instance\" must be a string") << line;
+        }
+    }
+}
+
 TEST(ScriptHostLoop, PostedOpsRunInsidePumpOnceTheirTimeHasCome) {
     ScriptHost host;
     run(host, R"({"op":"post","after_ms":1000,"do":[{"op":"typelib"},{"op":"pump","ms":0}]})");

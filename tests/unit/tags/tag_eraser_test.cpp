@@ -22,6 +22,9 @@ const std::string kTagged = audio(5000) + raw_tag("Title", "Artist", "Album", "1
                                                   "A comment of 28 characters!!", 4, 0x11);
 const std::string kTaggedBlanked = with_tag_bytes(kTagged, 3, std::string(122, ' '));
 const std::string kMarkerInAudio = audio(4600) + "TAG" + padded("Not a tag", 125) + audio(272);
+// An APEv2 tag whose header's "TAG" sits where an end tag's marker would be.
+const std::string kApeHeaderAtEndTagPlace =
+    audio(5000) + ape_tag({{"Title", std::string(53, 'x')}});
 const std::string k1000Bytes = audio(872) + raw_tag("Short", "", "", "", "");
 
 // ---- Erasing -----------------------------------------------------------------
@@ -52,6 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EraseCase{"TaggedKeepsMarkerTrackAndGenre", kTagged, true, kTaggedBlanked},
                       EraseCase{"UntaggedUnchanged", kUntagged, true, kUntagged},
                       EraseCase{"MarkerInAudioUnchanged", kMarkerInAudio, true, kMarkerInAudio},
+                      EraseCase{"ApeTagUnchanged", kApeHeaderAtEndTagPlace, true,
+                                kApeHeaderAtEndTagPlace},
                       EraseCase{"File1000BytesRefused", k1000Bytes, false, k1000Bytes}),
     [](const auto& info) { return std::string(info.param.name); });
 

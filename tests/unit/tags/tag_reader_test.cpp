@@ -32,6 +32,7 @@ TagFields all_blank() {
 
 const std::string kFullTag = raw_tag("Title", "Artist", "Album", "1999", "Comment", 3, 17);
 const TagFields kFullFields = tagged(u"Title", u"Artist", u"Album", u"1999", u"Comment");
+const std::string kApeTag = ape_tag({{"Title", "Evening"}, {"REPLAYGAIN_TRACK_GAIN", "-6.20 dB"}});
 
 struct ReadCase {
     const char* name;
@@ -81,6 +82,17 @@ std::vector<ReadCase> read_cases() {
          tagged(u"Late title", u"0123456789abcdefg", kNoInformation, kNoInformation,
                 kNoInformation)},
         {"MarkerAtWindowIndex997", audio(3000) + "TAGx", all_blank()},
+        // An APEv2 tag ends many files; the "TAG" in its "APETAGEX" is no tag.
+        {"ApeTagOnly", audio(5000) + kApeTag, untagged()},
+        {"ApeTagThenId3v1", audio(5000) + kApeTag + kFullTag, kFullFields},
+        {"Id3v1InAudioBeforeApeTag", audio(4400) + inner_tag + audio(300) + kApeTag,
+         tagged(u"Inner", u"In artist", u"In album", u"2001", u"In comment")},
+        // An APE tag of 131 bytes puts the "TAG" of its header where an end
+        // tag's marker would be.
+        {"ApeHeaderWhereAnEndTagWouldStart",
+         audio(5000) + ape_tag({{"Title", std::string(53, 'x')}}), untagged()},
+        // "APE" is the last three bytes before the window, "TAGEX" opens it.
+        {"ApeMarkerAcrossWindowStart", audio(2000) + "APETAGEX" + audio(996), untagged()},
         {"File1001BytesEndTag", audio(873) + kFullTag, kFullFields},
         {"File1001BytesMarkerAtFirstByte", kFullTag + audio(873), kFullFields},
         {"File1000BytesReadsUntagged", audio(872) + kFullTag, untagged()},

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include <ostream>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tags/tag_reader.h"
 
@@ -82,6 +85,30 @@ inline std::string raw_tag(const std::string& title, const std::string& artist,
     tag += static_cast<char>(track);
     tag += static_cast<char>(genre);
     return tag;
+}
+
+inline std::string little_endian32(std::uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// An APEv2 tag with header and footer, laid out by hand: each holds
+// "APETAGEX", version 2000, the size of the items and footer, the item count
+// and flags (bit 31: the tag has a header; bit 29: this is the header).
+inline std::string ape_tag(const std::vector<std::pair<std::string, std::string>>& items) {
+    std::string body;
+    for (const auto& [key, value] : items) {
+        body += little_endian32(static_cast<std::uint32_t>(value.size())) + little_endian32(0) +
+                key + '\0' + value;
+    }
+    const auto frame = [&](std::uint32_t flags) {
+        return "APETAGEX" + little_endian32(2000) +
+               little_endian32(static_cast<std::uint32_t>(body.size() + 32)) +
+               little_endian32(static_cast<std::uint32_t>(items.size())) + little_endian32(flags) +
+               std::string(8, '\0');
+    };
+    return frame(0xA0000000u) + body + frame(0x80000000u);
 }
 
 // What a setter appends to an untagged file.

@@ -64,6 +64,11 @@ const std::string kTagged =
                           "1987", "An old comment, quite long", 9, 12);
 // Audio that holds "TAG" in the window but does not end in a tag.
 const std::string kMarkerInAudio = audio(4600) + "TAG" + padded("Not a tag", 125) + audio(272);
+// Files that end in an APEv2 tag; the second one's header sits where an end
+// tag's marker would be.
+const std::string kApeTagged = audio(5000) + ape_tag({{"Title", "Evening"}});
+const std::string kApeHeaderAtEndTagPlace =
+    audio(5000) + ape_tag({{"Title", std::string(53, 'x')}});
 
 struct WriteCase {
     const char* name;
@@ -100,6 +105,13 @@ std::vector<WriteCase> write_cases() {
         {"UnknownCodeStillAppendsATag", kUntagged, -1, u"x", blanked},
         {"MarkerInAudioIsLeftAlone", kMarkerInAudio, 0, u"Safe",
          with_tag_bytes(kMarkerInAudio + blank_tag_bytes(), 3, "Safe")},
+        // The tag goes after the APE tag, whose bytes stay as they were.
+        {"AfterAnApeTag", kApeTagged, 1, u"Band",
+         with_tag_bytes(kApeTagged + blank_tag_bytes(), 33, "Band")},
+        {"AfterAnApeTagWhoseHeaderIsAtTheEndTagPlace", kApeHeaderAtEndTagPlace, 0, u"Safe",
+         with_tag_bytes(kApeHeaderAtEndTagPlace + blank_tag_bytes(), 3, "Safe")},
+        {"ApeTagThenId3v1", kApeTagged + kTagged.substr(5000), 3, u"2024",
+         with_tag_bytes(kApeTagged + kTagged.substr(5000), 93, "2024")},
     };
 }
 

@@ -1,0 +1,73 @@
+// tunebrix-player's window when the control's calls fail: each slot ends in
+// the window's one guard, which shows the failure in the status bar, and the
+// window goes on (Qt's event loop carries no exceptions).
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QStatusBar>
+#include <fstream>
+#include <functional>
+
+#include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/player_window.h"
+#include "qt_fixture.h"
+
+namespace tunebrix::testing_support {
+namespace {
+
+class PlayerWindowSlots : public QtSiteTest {
+  protected:
+    // A file the control opens (the scripted engine takes any file).
+    QString SomeFile() {
+        const auto path = system_directory.path() / "some.mp3";
+        std::ofstream(path) << std::string(4096, '\0');
+        return QString::fromStdString(path.string());
+    }
+    QPushButton* Button(const char* name) { return window.findChild<QPushButton*>(name); }
+
+    qt::PlayerWindow window{{}, PlayerServices{nullptr, &engine, nullptr, &multimedia}};
+};
+
+TEST_F(PlayerWindowSlots, AFailedCallShowsInTheStatusBarAndTheWindowGoesOn) {
+    window.OpenFile(SomeFile());
+    ASSERT_TRUE(window.findChild<QLabel*>("factsLabel")->text().contains("44100 Hz"));
+    const struct {
+        const char* call;
+        std::function<void()> trigger;
+        const char* action;
+    } cases[] = {
+        {"Stop", [&] { Button("stopButton")->click(); }, "Stop"},
+        {"Seek", [&] { emit window.findChild<QSlider*>("positionSlider")->sliderReleased(); },
+         "Seek"},
+        {"Close", [&] { Button("closeButton")->click(); }, "Close"},
+    };
+    for (const auto& c : cases) {
+        engine.unreachable = {c.call};
+        window.statusBar()->clearMessage();
+        c.trigger();
+        EXPECT_TRUE(window.status_text().startsWith(QString(c.action) + ": "))
+            << c.call << ": " << window.status_text().toStdString();
+    }
+
+    // With the engine back, the same buttons work again.
+    engine.unreachable.clear();
+    window.OpenFile(SomeFile());
+    Button("playButton")->click();
+    EXPECT_EQ(engine.mode, 3);
+}
+
+// The control starts no play for a file of less than a millisecond, so no
+// end would come to move the queue on: the row is marked and passed over.
+TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
+    engine.length = 0;
+    ASSERT_EQ(window.Enqueue({SomeFile()}), 0);
+    EXPECT_TRUE(window.queue().broken(0));
+    EXPECT_TRUE(window.status_text().contains("nothing to play"))
+        << window.status_text().toStdString();
+    EXPECT_NE(engine.mode, 3);
+    Button("playButton")->click();
+    EXPECT_NE(engine.mode, 3);
+}
+
+}  // namespace
+}  // namespace tunebrix::testing_support
