@@ -1,6 +1,8 @@
 #include "hosts/cli/control_host.h"
 
+#include "control/error_table.h"
 #include "hosts/cli/failure.h"
+#include "hosts/cli/failure_hints.h"
 
 namespace tunebrix::cli {
 
@@ -23,7 +25,10 @@ ControlHost::~ControlHost() {
 void ControlHost::Open(const std::string& path) {
     WideString wide = widen_utf8(path);
     player_.MP3Open(wide);
-    ThrowIfReported(path);
+    auto reports = TakeReports();
+    if (reports.empty()) return;
+    const bool not_opened = reports.front().code == errors::kInvalidFile.code;
+    throw ControlFailure(reports.front(), path, not_opened ? ReadProblem(path) : std::string());
 }
 
 std::vector<Report> ControlHost::TakeReports() {

@@ -8,6 +8,7 @@
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/end_of_play.h"
 #include "hosts/cli/failure.h"
+#include "hosts/cli/failure_hints.h"
 #include "hosts/cli/play_range.h"
 #include "hosts/cli/play_time.h"
 #include "hosts/cli/status_line.h"
@@ -56,7 +57,9 @@ int convert_command(int argc, char** argv) {
         bool ended = false;
         EndOfPlay end_of_play(host, [&] { ended = true; });
         player.MP3Play();
-        host.ThrowIfReported(path);
+        if (auto reports = host.TakeReports(); !reports.empty()) {
+            throw ControlFailure(reports.front(), path, WriteProblem(wav));
+        }
 
         StatusLine bar;
         while (!ended) {

@@ -17,10 +17,15 @@ void PrintLabelled(std::string_view label, Colour colour, const std::string& tex
 
 }  // namespace
 
-void PrintReport(const Report& report, const std::string& file) {
+void PrintReport(const Report& report, const std::string& file, const std::string& hint) {
     std::string text = std::to_string(report.code) + ": " + report.message;
     if (!file.empty()) text += ": " + file;
+    if (!hint.empty()) text += "; " + hint;
     PrintLabelled("error", Colour::Red, text);
+}
+
+void PrintFailure(const ControlFailure& failure) {
+    PrintReport(failure.report(), failure.file(), failure.hint());
 }
 
 void PrintWarning(const std::string& text) {
@@ -35,7 +40,7 @@ int RunGuarded(const std::function<int()>& body) {
     try {
         return body();
     } catch (const ControlFailure& e) {
-        PrintReport(e.report(), e.file());
+        PrintFailure(e);
         return kExitFailure;
     } catch (const UsageError& e) {
         PrintError(e.what());

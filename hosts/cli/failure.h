@@ -17,17 +17,23 @@ inline constexpr int kExitUsage = 2;
 // Ended by the user with Ctrl-C, as shells count it (128 + SIGINT).
 inline constexpr int kExitInterrupted = 130;
 
-// A ReturnError report, with the file the command was working on.
+// A ReturnError report, with the file the command was working on and, where
+// the command could find it out, what went wrong in a user's words.
 class ControlFailure : public std::runtime_error {
   public:
-    ControlFailure(Report report, std::string file)
-        : std::runtime_error(report.message), report_(std::move(report)), file_(std::move(file)) {}
+    ControlFailure(Report report, std::string file, std::string hint = {})
+        : std::runtime_error(report.message),
+          report_(std::move(report)),
+          file_(std::move(file)),
+          hint_(std::move(hint)) {}
     const Report& report() const { return report_; }
     const std::string& file() const { return file_; }
+    const std::string& hint() const { return hint_; }
 
   private:
     Report report_;
     std::string file_;
+    std::string hint_;
 };
 
 // Arguments that parse but make no sense together.
@@ -36,9 +42,10 @@ class UsageError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// "tunebrix: error 22001: Invalid MP3 file: /music/a.mp3" (file left out when
-// empty).
-void PrintReport(const Report& report, const std::string& file);
+// "tunebrix: error: 22001: Invalid MP3 file: /music/a.mp3; the file does not
+// exist" (file and hint left out when empty).
+void PrintReport(const Report& report, const std::string& file, const std::string& hint = {});
+void PrintFailure(const ControlFailure& failure);
 void PrintWarning(const std::string& text);
 void PrintError(const std::string& text);
 

@@ -43,7 +43,7 @@ int info_command(int argc, char** argv) {
                 }
             } catch (const ControlFailure& e) {
                 // One file that does not open leaves the others to be shown.
-                PrintReport(e.report(), e.file());
+                PrintFailure(e);
                 status = kExitFailure;
                 if (json) {
                     listing.push_back(

@@ -91,7 +91,7 @@ class Player {
                 return;
             } catch (const ControlFailure& e) {
                 status_line_.Clear();
-                PrintReport(e.report(), e.file());
+                PrintFailure(e);
                 status_ = kExitFailure;
             } catch (const RangeError& e) {
                 status_line_.Clear();

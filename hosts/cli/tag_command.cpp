@@ -1,25 +1,36 @@
 // tunebrix tag FILE [--title T] [--artist T] [--album T] [--year T]
 //                   [--comment T] [--clear]
+#include <array>
 #include <cstdio>
 
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
+#include "hosts/cli/failure_hints.h"
 #include "hosts/cli/file_facts.h"
+#include "hosts/tag_fields.h"
+#include "platform/kernel/file_system.h"
+#include "tags/tag_reader.h"
 
 namespace tunebrix::cli {
 
 namespace {
 
-using TagSetter = void (PlayerInterface::*)(WideString&, WideString&);
+// The tag as written, read from the file by the tag layer alone: a file the
+// engine refuses to open still has its tag shown.
+std::optional<TagTexts> written_tag(const std::string& path) {
+    const tags::TagFields fields = tags::ReadTag(widen_utf8(path), kernel::real_file_system());
+    if (!is_true(fields.has_tag)) return std::nullopt;
+    return TagTexts{TagText(fields.title), TagText(fields.interpret), TagText(fields.album),
+                    TagText(fields.year), TagText(fields.comment)};
+}
 
-struct Field {
-    const char* option;
-    const char* description;
-    TagSetter setter;
-    std::optional<std::string> text;
-};
+void throw_tag_failure(ControlHost& host, const std::string& path) {
+    if (auto reports = host.TakeReports(); !reports.empty()) {
+        throw ControlFailure(reports.front(), path, TagProblem(path));
+    }
+}
 
 }  // namespace
 
@@ -27,15 +38,14 @@ int tag_command(int argc, char** argv) {
     CLI::App app("Writes ID3v1 tag fields of an MP3 file, then shows its tag.", "tunebrix tag");
     std::string file;
     bool clear = false;
-    Field fields[] = {
-        {"--title", "title (30 characters)", &PlayerInterface::MP3SetTitle, {}},
-        {"--artist", "artist (30 characters)", &PlayerInterface::MP3SetInterpret, {}},
-        {"--album", "album (30 characters)", &PlayerInterface::MP3SetAlbum, {}},
-        {"--year", "year (4 characters)", &PlayerInterface::MP3SetYear, {}},
-        {"--comment", "comment (28 characters)", &PlayerInterface::MP3SetComment, {}},
-    };
+    std::array<std::optional<std::string>, hosts::kHostTagFields.size()> texts;
     app.add_option("FILE", file, "the MP3 file")->required();
-    for (Field& field : fields) app.add_option(field.option, field.text, field.description);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const tags::TagField& layout = hosts::kHostTagFields[i].layout;
+        app.add_option(
+            std::string("--") + layout.name, texts[i],
+            std::string(layout.name) + " (" + std::to_string(layout.width) + " characters)");
+    }
     app.add_flag("--clear", clear, "blank every field first");
     app.footer("A text longer than its field is cut, with a warning.");
     if (auto status = Parse(app, argc, argv)) return *status;
@@ -48,25 +58,27 @@ int tag_command(int argc, char** argv) {
         if (clear) {
             WideString target = widen_utf8(path);
             player.MP3DeleteAllTags(target);
-            host.ThrowIfReported(path);
+            throw_tag_failure(host, path);
         }
-        for (Field& field : fields) {
-            if (!field.text) continue;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (!texts[i]) continue;
+            const hosts::HostTagField& field = hosts::kHostTagFields[i];
             WideString target = widen_utf8(path);
-            const WideString asked = widen_utf8(*field.text);
+            const WideString asked = widen_utf8(*texts[i]);
             WideString text = asked;
-            (player.*field.setter)(target, text);
-            host.ThrowIfReported(path);
+            (player.*field.set)(target, text);
+            throw_tag_failure(host, path);
             // The setter leaves the text it wrote in its argument.
             if (text != asked) {
-                PrintWarning(std::string(field.option + 2) + " cut to " +
+                PrintWarning(std::string(field.layout.name) + " cut to " +
                              std::to_string(text.size()) + " characters: \"" + narrow_utf8(text) +
                              "\"");
             }
         }
-        host.Open(path);
+        // The write is done; what the engine makes of the file does not
+        // change that.
         std::printf("%s\n", path.c_str());
-        PrintTag(ReadFacts(player, path).tag);
+        PrintTag(written_tag(path));
         return 0;
     });
 }

@@ -12,10 +12,11 @@ PlayerServices ControlSite::WithContainer(PlayerServices services, Container& co
 }
 
 ControlSite::ControlSite(QWidget* form, std::filesystem::path settings_file,
-                         PlayerServices services)
+                         PlayerServices services, PlayerEvents* events)
     : settings_file_(std::move(settings_file)), container_(form) {
     player_.emplace(WithContainer(services, container_));
     container_.SetResizeHandler([this] { player_->Resize(); });
+    if (events != nullptr) events_cookie_ = player_->connection_point().Advise(*events);
     player_->Initialize();
     std::error_code error;
     bool loaded = false;
@@ -36,8 +37,14 @@ ControlSite::ControlSite(QWidget* form, std::filesystem::path settings_file,
 ControlSite::~ControlSite() {
     if (container_.modified()) Save();
     player_->Terminate();
+    DisconnectEvents();
     container_.SetResizeHandler(nullptr);
     player_.reset();
+}
+
+void ControlSite::DisconnectEvents() {
+    if (events_cookie_) player_->connection_point().Unadvise(*events_cookie_);
+    events_cookie_.reset();
 }
 
 void ControlSite::Save() {

@@ -4,6 +4,7 @@
 // saved again when they changed, and the control is destroyed.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 
@@ -15,8 +16,11 @@ namespace tunebrix::qt {
 class ControlSite {
   public:
     // `settings_file` empty: nothing is loaded or saved. `services.container`
-    // is ignored: the site is the control's container.
-    ControlSite(QWidget* form, std::filesystem::path settings_file, PlayerServices services = {});
+    // is ignored: the site is the control's container. `events`, when given,
+    // is connected before creation runs, so that creation's reports reach it,
+    // and stays connected until the control is gone.
+    ControlSite(QWidget* form, std::filesystem::path settings_file, PlayerServices services = {},
+                PlayerEvents* events = nullptr);
     ~ControlSite();
     ControlSite(const ControlSite&) = delete;
     ControlSite& operator=(const ControlSite&) = delete;
@@ -24,6 +28,10 @@ class ControlSite {
     QtContainer& container() { return container_; }
     TunebrixPlayer& player() { return *player_; }
     ControlFace* face() const { return container_.face(); }
+
+    // Disconnects the `events` given at construction (a window does so
+    // before it is torn down).
+    void DisconnectEvents();
 
     // Writes the control's settings into the settings file; failures to
     // write it are swallowed (the form keeps running).
@@ -35,6 +43,7 @@ class ControlSite {
     std::filesystem::path settings_file_;
     QtContainer container_;
     std::optional<TunebrixPlayer> player_;
+    std::optional<std::uint32_t> events_cookie_;
 };
 
 }  // namespace tunebrix::qt

@@ -38,10 +38,22 @@ def test_failures(tunebrix, tmp_path):
     assert "nothing to play" in beyond.stderr
     unwritable = tunebrix.run("convert", mp3, tmp_path / "no-such-folder" / "x.wav")
     assert unwritable.returncode == 1
-    assert unwritable.stderr == f"tunebrix: error: 22003: Can not play MP3 file: {mp3}\n"
+    # The control's code and text, then what went wrong in words a user can act on.
+    wav = tmp_path / "no-such-folder" / "x.wav"
+    assert unwritable.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; "
+                                 f"the WAV file {wav} cannot be written "
+                                 "(No such file or directory)\n")
     missing = tunebrix.run("convert", tmp_path / "none.mp3", tmp_path / "x.wav")
     assert missing.returncode == 1
-    assert "22001: Invalid MP3 file" in missing.stderr
+    assert missing.stderr == (f"tunebrix: error: 22001: Invalid MP3 file: {tmp_path / 'none.mp3'}; "
+                              "the file does not exist\n")
+    folder = tunebrix.run("convert", tmp_path, tmp_path / "x.wav")
+    assert folder.stderr.endswith("; it is a directory, not a file\n")
+    text = tmp_path / "notes.mp3"
+    text.write_text("not audio\n" * 500)
+    noise = tunebrix.run("convert", text, tmp_path / "x.wav")
+    assert noise.stderr.endswith("; the file holds no MPEG audio that can be played\n")
+    assert not (tmp_path / "x.wav").exists()
 
 
 def test_a_file_of_length_zero_is_reported_not_waited_for(tunebrix, tmp_path):

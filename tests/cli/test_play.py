@@ -31,7 +31,8 @@ def test_files_play_one_after_another_to_their_ends(tunebrix, tmp_path):
     assert proc.returncode == 1  # the missing file, reported and skipped
     assert proc.stdout.splitlines() == [f"playing {first}", f"finished {first}",
                                         f"playing {second}", f"finished {second}"]
-    assert proc.stderr == f"tunebrix: error: 22001: Invalid MP3 file: {missing}\n"
+    assert proc.stderr == (f"tunebrix: error: 22001: Invalid MP3 file: {missing}; "
+                           "the file does not exist\n")
     assert took >= 2.3  # played in real time, not skipped
 
 

@@ -50,5 +50,20 @@ def test_a_file_too_small_for_a_tag_fails(tunebrix, tmp_path):
     small.write_bytes(b"\xff" * 1000)
     proc = tunebrix.run("tag", small, "--title", "x")
     assert proc.returncode == 1
-    assert proc.stderr == f"tunebrix: error: 22011: Unable to set tag: {small}\n"
+    assert proc.stderr == (f"tunebrix: error: 22011: Unable to set tag: {small}; "
+                           "a file of 1000 bytes or fewer has no room for a tag\n")
     assert small.read_bytes() == b"\xff" * 1000
+
+
+def test_a_write_to_a_file_the_engine_refuses_is_reported_as_written(tunebrix, tmp_path):
+    # Bytes with no MPEG frame: the tag can be written, the file does not play.
+    odd = tmp_path / "odd.mp3"
+    odd.write_bytes(b"\x00" * 4000)
+    proc = tunebrix.run("tag", odd, "--title", "Kept", "--year", "2024")
+    assert proc.returncode == 0, proc.stderr
+    assert proc.stderr == ""
+    assert proc.stdout.splitlines() == [str(odd), "  title:     Kept",
+                                        "  artist:    No information",
+                                        "  album:     No information", "  year:      2024",
+                                        "  comment:   No information"]
+    assert odd.read_bytes()[-128:-125] == b"TAG"

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/kernel/faulty_file_system.h"
 #include "tags/tag_layout.h"
@@ -20,9 +21,15 @@ constexpr std::size_t kHeader = 3;
 // Files of this size or less have no search window and are never changed.
 constexpr std::size_t kSmallestTaggable = 1001;
 
+// As the writer takes it: a "TAG" inside an APEv2 tag's "APETAGEX" marker is
+// no tag (the files this is asked of hold at least a window before it).
 bool ends_in_tag(const std::string& file) {
-    return file.size() >= tags::kTagSize &&
-           file.compare(file.size() - tags::kTagSize, 3, tags::kMarker) == 0;
+    constexpr std::string_view kApeMarker = "APETAGEX";
+    constexpr std::size_t kMarkerInApeMarker = 3;
+    if (file.size() < tags::kTagSize + kMarkerInApeMarker) return false;
+    const std::size_t tag = file.size() - tags::kTagSize;
+    return file.compare(tag, 3, tags::kMarker) == 0 &&
+           file.compare(tag - kMarkerInApeMarker, kApeMarker.size(), kApeMarker) != 0;
 }
 
 // Letters and digits only: the field reads back exactly what was written.

@@ -7,6 +7,8 @@ import pytest
 
 from conftest import TUNEBRIX, error_kind
 
+TEN_MB = 10 * 1024 * 1024
+
 PROTOCOL_ERRORS = [
     "not json",
     '{"op": "get", "name": "MP3Title"',
@@ -49,6 +51,12 @@ PROTOCOL_ERRORS = [
     '{"op": "advise", "instance": "nobody"}',
     '{"op": "destroy", "instance": "nobody"}',
     '{"op": "get", "name": "MP3Title", "instance": 7}',
+    '{"op": "pump", "ms": 0, "instance": 7}',
+    '{"op": "post", "do": [], "instance": ["main"]}',
+    '{"op": "typelib", "instance": null}',
+    "x" * TEN_MB,
+    '{"op": "fl' + "y" * TEN_MB + '"}',
+    '{"op": "typelib", "x": "' + "a" * TEN_MB,
     "[" * 100000 + "]" * 100000,
     '{"op": "put", "name": "MP3PlayLong", "value": ' + "[" * 100000 + "]" * 100000 + "}",
     '{"op": "on", "event": "PlayFinished", "do": [{"op": "typelib", "x": '

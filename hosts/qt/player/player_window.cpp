@@ -28,6 +28,7 @@
 #include "control/player_mode.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/play_queue.h"
+#include "hosts/tag_fields.h"
 #include "platform/automation/wide_string.h"
 #include "platform/kernel/host_path.h"
 
@@ -46,6 +47,12 @@ QString to_qstring(const WideString& text) {
 // field's width), as a person reads it.
 QString field_text(const WideString& field) {
     return to_qstring(field.substr(0, field.find(u'\0'))).trimmed();
+}
+
+// A tag field in its edit box: the control's "No information" (an empty or
+// missing field) is shown as nothing, so that it is never saved as text.
+QString editable_text(const WideString& field) {
+    return field == tags::kNoInformation ? QString() : field_text(field);
 }
 
 WideString to_wide(const QString& text) {
@@ -81,8 +88,11 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
     }
     auto* central = new QWidget(this);
     setCentralWidget(central);
-    site_ = std::make_unique<ControlSite>(central, std::move(settings_file), services);
-    cookie_ = site_->player().connection_point().Advise(*this);
+    // The window hears the control from before its creation, as the command
+    // line does: a failed creation shows in the status bar.
+    site_ = std::make_unique<ControlSite>(central, std::move(settings_file), services,
+                                          static_cast<PlayerEvents*>(this));
+    const bool creation_reported = !status_text().isEmpty();
 
     auto* layout = new QVBoxLayout(central);
     auto* face_row = new QHBoxLayout;
@@ -95,7 +105,7 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
     addDockWidget(Qt::RightDockWidgetArea, side_panel_);
     BuildShortcuts();
     statusBar()->setObjectName("status");
-    Status("Ready");
+    if (!creation_reported) Status("Ready");
     LoadQueue();
 
     connect(&refresh_, &QTimer::timeout, this, guard_("Refresh", [this] { Refresh(); }));
@@ -105,7 +115,7 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
 
 PlayerWindow::~PlayerWindow() {
     refresh_.stop();
-    site_->player().connection_point().Unadvise(cookie_);
+    site_->DisconnectEvents();
 }
 
 QWidget* PlayerWindow::BuildFilePanel() {
@@ -322,12 +332,12 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
 QWidget* PlayerWindow::BuildTagPanel() {
     auto* box = new QGroupBox("Tag", this);
     auto* form = new QFormLayout(box);
-    const char* labels[5] = {"Title", "Artist", "Album", "Year", "Comment"};
-    const char* names[5] = {"tagTitle", "tagArtist", "tagAlbum", "tagYear", "tagComment"};
-    for (int i = 0; i < 5; ++i) {
+    for (std::size_t i = 0; i < tag_fields_.size(); ++i) {
+        const QString label = QString::fromStdString(hosts::kHostTagFields[i].label());
         tag_fields_[i] = new QLineEdit(box);
-        tag_fields_[i]->setObjectName(names[i]);
-        form->addRow(labels[i], tag_fields_[i]);
+        tag_fields_[i]->setObjectName("tag" + label);  // "tagTitle", ...
+        tag_fields_[i]->setMaxLength(static_cast<int>(hosts::kHostTagFields[i].layout.width));
+        form->addRow(label, tag_fields_[i]);
     }
     auto* save = button("Save &tag", "saveTagButton", box);
     auto* erase = button("&Erase tag", "eraseTagButton", box);
@@ -503,9 +513,9 @@ void PlayerWindow::ShowFacts() {
                                   .arg(to_qstring(c.get_MP3GetStereoMode()))
                                   .arg(is_true(c.get_MP3Seekable()) ? " · seekable" : ""));
     }
-    const WideString tags[5] = {c.get_MP3Title(), c.get_MP3Interpret(), c.get_MP3Album(),
-                                c.get_MP3Year(), c.get_MP3Comment()};
-    for (int i = 0; i < 5; ++i) tag_fields_[i]->setText(to_qstring(tags[i]).trimmed());
+    for (std::size_t i = 0; i < tag_fields_.size(); ++i) {
+        tag_fields_[i]->setText(editable_text((c.*hosts::kHostTagFields[i].get)()));
+    }
     ShowTitleLine();
     Refresh();
 }
@@ -694,15 +704,14 @@ void PlayerWindow::ApplyOutput() {
 
 void PlayerWindow::SaveTags() {
     if (path_.isEmpty()) return;
-    using Setter = void (PlayerInterface::*)(WideString&, WideString&);
-    const Setter setters[5] = {&PlayerInterface::MP3SetTitle, &PlayerInterface::MP3SetInterpret,
-                               &PlayerInterface::MP3SetAlbum, &PlayerInterface::MP3SetYear,
-                               &PlayerInterface::MP3SetComment};
-    for (int i = 0; i < 5; ++i) {
+    // Only what the user changed: the other fields of the file stay as they
+    // are, byte for byte (an empty field is not written full of blanks).
+    for (std::size_t i = 0; i < tag_fields_.size(); ++i) {
+        if (!tag_fields_[i]->isModified()) continue;
         WideString file = to_wide(path_);
         WideString text = to_wide(tag_fields_[i]->text());
-        (control().*setters[i])(file, text);
-        tag_fields_[i]->setText(to_qstring(text));  // cut to the field's width
+        (control().*hosts::kHostTagFields[i].set)(file, text);
+        tag_fields_[i]->setText(to_qstring(text));  // cut to the field's width; not modified
     }
     Status("Tag saved");
 }

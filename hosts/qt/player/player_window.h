@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -119,7 +120,6 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     // Every slot's boundary: a failed control call shows in the status bar.
     SlotGuard guard_{[this](const QString& text) { Status(text); }};
     std::unique_ptr<ControlSite> site_;
-    std::uint32_t cookie_ = 0;
     std::unique_ptr<QSettings> queue_settings_;  // null: the queue is not kept
     QString path_;
     bool queue_entry_open_ = false;   // the open file is the queue's current row
@@ -149,7 +149,7 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     QLineEdit* wav_path_ = nullptr;
     QSlider* wave_volume_ = nullptr;
     QSlider* speaker_volume_ = nullptr;
-    QLineEdit* tag_fields_[5] = {};
+    std::array<QLineEdit*, 5> tag_fields_{};
     QLineEdit* search_dir_ = nullptr;
     QPushButton* search_button_ = nullptr;
     QPushButton* cancel_button_ = nullptr;

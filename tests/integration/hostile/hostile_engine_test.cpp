@@ -8,6 +8,7 @@
 
 #include "tests/integration/hostile/hostile_files.h"
 #include "tests/unit/decoder/engine_test_support.h"
+#include "tests/unit/tags/tag_test_files.h"
 
 namespace tunebrix::engine_test {
 namespace {
@@ -67,7 +68,7 @@ TEST_F(HostileOpen, AFourThousandBytePathOpensItsFile) {
 // the scan for frames does not read the hole (no hang), and the length is
 // the audio's.
 TEST_F(HostileOpen, SparseFourGibFiles) {
-    const std::string tag = "TAG" + std::string(125, ' ');
+    const std::string tag = tags::testing::raw_tag("", "", "", "", "");
     const std::string audio = files.sparse("audio.mp3", contents(media("cbr128.mp3")), tag);
     const std::string empty = files.sparse("empty.mp3", "", tag);
     ASSERT_FALSE(audio.empty());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "player_fixture.h"
+#include "tests/unit/tags/tag_test_files.h"
 
 namespace tunebrix::testing_support {
 
@@ -25,9 +26,7 @@ class OpenFileTest : public PlayerTest {
                         const std::string& title = "") {
         std::string bytes(size, '\x55');
         if (!title.empty()) {
-            std::string tag = "TAG" + title;
-            tag.resize(128, ' ');
-            bytes.replace(size - 128, 128, tag);
+            bytes.replace(size - 128, 128, tags::testing::raw_tag(title, "", "", "", ""));
         }
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return widen_utf8((dir / name).string());

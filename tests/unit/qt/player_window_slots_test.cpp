@@ -2,6 +2,7 @@
 // the window's one guard, which shows the failure in the status bar, and the
 // window goes on (Qt's event loop carries no exceptions).
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
@@ -11,6 +12,7 @@
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 #include "qt_fixture.h"
+#include "tests/unit/tags/tag_test_files.h"
 
 namespace tunebrix::testing_support {
 namespace {
@@ -67,6 +69,39 @@ TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
     EXPECT_NE(engine.mode, 3);
     Button("playButton")->click();
     EXPECT_NE(engine.mode, 3);
+}
+
+// Saving the tag writes only the field the user changed: the empty fields are
+// shown empty (not as the control's "No information") and every other byte of
+// the tag stays as it was.
+TEST_F(PlayerWindowSlots, SavingOneFieldLeavesTheOtherFourAsTheyWere) {
+    const auto path = system_directory.path() / "tagged.mp3";
+    const std::string before =
+        tags::testing::audio(5000) + tags::testing::raw_tag("Old title", "", "Album", "", "");
+    tags::testing::write_file(path.string(), before);
+    window.OpenFile(QString::fromStdString(path.string()));
+    const auto field = [&](const char* name) { return window.findChild<QLineEdit*>(name); };
+    EXPECT_EQ(field("tagTitle")->text(), "Old title");
+    EXPECT_EQ(field("tagArtist")->text(), "");
+    EXPECT_EQ(field("tagYear")->text(), "");
+
+    field("tagYear")->setFocus();
+    QTest::keyClicks(field("tagYear"), "2024");
+    Button("saveTagButton")->click();
+    EXPECT_EQ(tags::testing::read_file(path.string()),
+              tags::testing::with_tag_bytes(before, 93, "2024"));
+    // Saving again with nothing changed writes nothing.
+    Button("saveTagButton")->click();
+    EXPECT_EQ(tags::testing::read_file(path.string()),
+              tags::testing::with_tag_bytes(before, 93, "2024"));
+}
+
+// The window hears the control before its creation: a creation that fails
+// shows in the status bar instead of "Ready".
+TEST_F(QtSiteTest, AFailedCreationShowsInThePlayerWindow) {
+    engine.unreachable = {"init"};
+    qt::PlayerWindow failed{{}, PlayerServices{nullptr, &engine, nullptr, &multimedia}};
+    EXPECT_TRUE(failed.status_text().startsWith("Error ")) << failed.status_text().toStdString();
 }
 
 }  // namespace

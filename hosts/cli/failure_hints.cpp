@@ -1,0 +1,68 @@
+#include "hosts/cli/failure_hints.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace tunebrix::cli {
+
+namespace {
+
+std::string system_text(int error) {
+    return std::strerror(error);
+}
+
+// Missing, not a regular file or unreadable; "" when none of these.
+std::string access_problem(const std::string& path, struct stat& info) {
+    if (::stat(path.c_str(), &info) != 0) {
+        return errno == ENOENT ? "the file does not exist"
+                               : "the file cannot be reached (" + system_text(errno) + ")";
+    }
+    if (S_ISDIR(info.st_mode)) return "it is a directory, not a file";
+    if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+    if (::access(path.c_str(), R_OK) != 0) {
+        return "the file cannot be read (" + system_text(errno) + ")";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string ReadProblem(const std::string& path) {
+    struct stat info {};
+    if (std::string problem = access_problem(path, info); !problem.empty()) return problem;
+    if (info.st_size == 0) return "the file is empty";
+    return "the file holds no MPEG audio that can be played";
+}
+
+std::string WriteProblem(const std::string& path) {
+    // Opened without truncating, and created only to be removed again, so
+    // that asking changes nothing.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(path.c_str());
+        return {};
+    }
+    if (errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return {};
+    }
+    return "the WAV file " + path + " cannot be written (" + system_text(errno) + ")";
+}
+
+std::string TagProblem(const std::string& path) {
+    struct stat info {};
+    if (std::string problem = access_problem(path, info); !problem.empty()) return problem;
+    if (info.st_size <= 1000) return "a file of 1000 bytes or fewer has no room for a tag";
+    if (::access(path.c_str(), W_OK) != 0 && errno != EACCES) {
+        return "the file cannot be written (" + system_text(errno) + ")";
+    }
+    return "the file or its directory cannot be written";
+}
+
+}  // namespace tunebrix::cli

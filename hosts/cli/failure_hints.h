@@ -1,0 +1,17 @@
+// What went wrong, in words a user can act on, beside the control's code and
+// text: looked up from the file system after a call has failed. Each answers
+// "" when it finds nothing wrong.
+#pragma once
+
+#include <string>
+
+namespace tunebrix::cli {
+
+// Why an MP3 file did not open: missing, a directory, unreadable, or no audio.
+std::string ReadProblem(const std::string& path);
+// Why a WAV file cannot be written there.
+std::string WriteProblem(const std::string& path);
+// Why a tag could not be written into a file.
+std::string TagProblem(const std::string& path);
+
+}  // namespace tunebrix::cli
