@@ -6,50 +6,66 @@ namespace tunebrix::mixer {
 
 using namespace multimedia;
 
-void GetMixerLineControl(Multimedia& multimedia, std::uint32_t mixer_handle,
-                         std::uint32_t component_type, std::uint32_t control_type,
-                         MixerControlRecord& record, VariantBool& line_available) {
+namespace {
+
+std::optional<MixerLineA> find_line(Multimedia& multimedia, std::uint32_t mixer_handle,
+                                    std::uint32_t component_type) {
     MixerLineA line{};
     line.cbStruct = sizeof line;
     line.dwComponentType = component_type;
     if (multimedia.mixerGetLineInfoA(mixer_handle, &line,
                                      MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_COMPONENTTYPE)) {
-        line_available = VariantBool::False;
-        return;
+        return std::nullopt;
     }
-    line_available = VariantBool::True;
+    return line;
+}
 
-    ScopedGlobalBlock block(GMEM_ZEROINIT, sizeof(MixerControlRecord));
+}  // namespace
+
+LineControl FindLineControl(Multimedia& multimedia, std::uint32_t mixer_handle,
+                            std::uint32_t component_type, std::uint32_t control_type) {
+    const std::optional<MixerLineA> line = find_line(multimedia, mixer_handle, component_type);
+    if (!line) return {};
+
+    ScopedGlobalBlock block(sizeof(MixerControlRecord));
     MixerLineControlsA controls{};
     controls.cbStruct = sizeof controls;
-    controls.dwLineID = line.dwLineID;
+    controls.dwLineID = line->dwLineID;
     controls.dwControlType = control_type;
     controls.cControls = 1;
     controls.cbmxctrl = sizeof(MixerControlRecord);
     controls.pamxctrl = block.address();
-    record.cbStruct = sizeof(MixerControlRecord);
+    MixerControlRecord record{};
     if (multimedia.mixerGetLineControlsA(mixer_handle, &controls,
-                                         MIXER_OBJECTF_MIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) ==
-        MMSYSERR_NOERROR) {
-        MoveFromBlock(&record, block.address(), sizeof record);
+                                         MIXER_OBJECTF_MIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE) !=
+            MMSYSERR_NOERROR ||
+        !MoveFromBlock(&record, block.address(), sizeof record)) {
+        return {true, std::nullopt};
     }
+    return {true, record};
+}
+
+void GetMixerLineControl(Multimedia& multimedia, std::uint32_t mixer_handle,
+                         std::uint32_t component_type, std::uint32_t control_type,
+                         MixerControlRecord& record, VariantBool& line_available) {
+    const LineControl found =
+        FindLineControl(multimedia, mixer_handle, component_type, control_type);
+    line_available = to_variant_bool(found.line_found);
+    if (!found.line_found) return;
+    record.cbStruct = sizeof(MixerControlRecord);
+    if (found.control) record = *found.control;
 }
 
 void ProbePeakMeter(Multimedia& multimedia, std::uint32_t mixer_handle,
                     VariantBool& peak_available) {
-    MixerLineA line{};
-    line.cbStruct = sizeof line;
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    if (multimedia.mixerGetLineInfoA(mixer_handle, &line,
-                                     MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_COMPONENTTYPE) ==
-        MMSYSERR_NOERROR) {
+    if (find_line(multimedia, mixer_handle, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT)) {
         peak_available = VariantBool::True;
     }
 }
 
 bool SetMixerControlValue(Multimedia& multimedia, std::uint32_t mixer_handle,
                           const MixerControlRecord& record, std::int32_t value) {
-    ScopedGlobalBlock block(GMEM_ZEROINIT, sizeof value);
+    ScopedGlobalBlock block(sizeof value);
     MixerControlDetails details{};
     details.cbStruct = sizeof details;
     details.dwControlID = record.dwControlID;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/automation/variant.h"
 #include "platform/multimedia/mixer_api.h"
@@ -16,6 +17,17 @@ namespace tunebrix::mixer {
 
 using multimedia::MixerControlRecord;
 using multimedia::Multimedia;
+
+// What the mixer has of one line's control: whether the line exists, and its
+// control of the type asked for when the line has one.
+struct LineControl {
+    bool line_found = false;
+    std::optional<MixerControlRecord> control;
+};
+// Finds the line of `component_type` and its control of `control_type`; every
+// search of a line's control goes through here.
+LineControl FindLineControl(Multimedia& multimedia, std::uint32_t mixer_handle,
+                            std::uint32_t component_type, std::uint32_t control_type);
 
 // Finds the line of `component_type` and fetches its control of
 // `control_type` into `record`. `line_available` tells whether the line

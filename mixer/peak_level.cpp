@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "mixer/mixer_controls.h"
 #include "mixer/rounding.h"
 #include "platform/multimedia/mixer_global_memory.h"
 
@@ -18,34 +19,17 @@ struct PeakMeter {
 };
 
 std::optional<PeakMeter> find_peak_meter(Multimedia& multimedia, std::uint32_t mixer_handle) {
-    MixerLineA line{};
-    line.cbStruct = sizeof line;
-    line.dwComponentType = MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT;
-    if (multimedia.mixerGetLineInfoA(mixer_handle, &line,
-                                     MIXER_OBJECTF_MIXER | MIXER_GETLINEINFOF_COMPONENTTYPE)) {
-        return std::nullopt;
-    }
-    ScopedGlobalBlock block(GMEM_ZEROINIT, sizeof(MixerControlRecord));
-    MixerLineControlsA controls{};
-    controls.cbStruct = sizeof controls;
-    controls.dwLineID = line.dwLineID;
-    controls.dwControlType = MIXERCONTROL_CONTROLTYPE_PEAKMETER;
-    controls.cControls = 1;
-    controls.cbmxctrl = sizeof(MixerControlRecord);
-    controls.pamxctrl = block.address();
-    if (multimedia.mixerGetLineControlsA(mixer_handle, &controls,
-                                         MIXER_OBJECTF_MIXER | MIXER_GETLINECONTROLSF_ONEBYTYPE)) {
-        return std::nullopt;
-    }
-    MixerControlRecord record{};
-    if (!MoveFromBlock(&record, block.address(), sizeof record)) return std::nullopt;
-    return PeakMeter{record.dwControlID, record.lMaximum};
+    const LineControl found =
+        FindLineControl(multimedia, mixer_handle, MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT,
+                        MIXERCONTROL_CONTROLTYPE_PEAKMETER);
+    if (!found.control) return std::nullopt;
+    return PeakMeter{found.control->dwControlID, found.control->lMaximum};
 }
 
 std::optional<std::int32_t> read_meter(Multimedia& multimedia, std::uint32_t mixer_handle,
                                        std::uint32_t control_id) {
     std::int32_t value = 0;
-    ScopedGlobalBlock block(GMEM_ZEROINIT, sizeof value);
+    ScopedGlobalBlock block(sizeof value);
     MixerControlDetails details{};
     details.cbStruct = sizeof details;
     details.dwControlID = control_id;

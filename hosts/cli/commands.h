@@ -3,7 +3,20 @@
 // failure the control reported, 2 a usage error, 130 stopped by Ctrl-C.
 #pragma once
 
+#include <span>
+#include <string_view>
+
 namespace tunebrix::cli {
+
+struct Command {
+    std::string_view name;
+    int (*run)(int argc, char** argv);
+    std::string_view summary;
+};
+
+// The subcommands another host adds to `tunebrix` where it is built (the Qt
+// host's `about`); none in a build without it.
+std::span<const Command> added_commands();
 
 int info_command(int argc, char** argv);
 int play_command(int argc, char** argv);

@@ -1,17 +1,14 @@
 // tunebrix <subcommand> [arguments]
+#include <array>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 #include "hosts/cli/commands.h"
-#include "hosts/qt/about_command.h"
 
 namespace {
 
-struct Command {
-    std::string_view name;
-    int (*run)(int argc, char** argv);
-    std::string_view summary;
-};
+using tunebrix::cli::Command;
 
 constexpr Command kCommands[] = {
     {"info", tunebrix::cli::info_command, "stream facts and tags of MP3 files"},
@@ -22,17 +19,23 @@ constexpr Command kCommands[] = {
     {"volume", tunebrix::cli::volume_command, "set and show volumes and the output level"},
     {"typelib", tunebrix::cli::typelib_command, "the control's type library"},
     {"script", tunebrix::cli::script_command, "run a JSON-lines script against the control"},
-    {"about", tunebrix::run_about_command, "show the control's about box, or render it to PNG"},
 };
+
+// The subcommands of this program, then those another host added.
+std::array<std::span<const Command>, 2> command_tables() {
+    return {std::span<const Command>(kCommands), tunebrix::cli::added_commands()};
+}
 
 int usage(std::FILE* out, int status) {
     std::fprintf(out,
                  "usage: tunebrix <command> [arguments]\n"
                  "       tunebrix <command> --help\n\ncommands:\n");
-    for (const Command& command : kCommands) {
-        std::fprintf(out, "  %-8.*s  %.*s\n", static_cast<int>(command.name.size()),
-                     command.name.data(), static_cast<int>(command.summary.size()),
-                     command.summary.data());
+    for (const std::span<const Command> commands : command_tables()) {
+        for (const Command& command : commands) {
+            std::fprintf(out, "  %-8.*s  %.*s\n", static_cast<int>(command.name.size()),
+                         command.name.data(), static_cast<int>(command.summary.size()),
+                         command.summary.data());
+        }
     }
     return status;
 }
@@ -43,8 +46,10 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage(stderr, 2);
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") return usage(stdout, 0);
-    for (const Command& command : kCommands) {
-        if (command.name == name) return command.run(argc - 1, argv + 1);
+    for (const std::span<const Command> commands : command_tables()) {
+        for (const Command& command : commands) {
+            if (command.name == name) return command.run(argc - 1, argv + 1);
+        }
     }
     std::fprintf(stderr, "tunebrix: unknown command \"%s\"\n", argv[1]);
     return usage(stderr, 2);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "about/frm_about.h"
+#include "hosts/cli/commands.h"
 #include "hosts/qt/qt_container.h"
 #include "hosts/qt/qt_form_window.h"
 
@@ -84,5 +85,16 @@ int run_about_command(int argc, char** argv) {
     if (!screenshot.empty() || !rendering_only) ok = show_about_box(screenshot) && ok;
     return ok ? 0 : 1;
 }
+
+namespace cli {
+
+// `tunebrix about`, where the Qt host is built.
+std::span<const Command> added_commands() {
+    static constexpr Command kAbout[] = {
+        {"about", run_about_command, "show the control's about box, or render it to PNG"}};
+    return kAbout;
+}
+
+}  // namespace cli
 
 }  // namespace tunebrix

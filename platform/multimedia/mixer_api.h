@@ -1,5 +1,6 @@
-// The multimedia API's volume, mixer and auxiliary-device vocabulary: result
-// codes, flags, type constants and the byte layouts the control hands over.
+// The multimedia API's volume, mixer and auxiliary-device vocabulary, as far
+// as the control's mixer members use it: result codes, flags, type constants
+// and the byte layouts the control hands over.
 //
 // The layouts are the 32-bit ones, field for field: addresses inside them are
 // 32-bit block addresses (mixer_global_memory.h), so every structure keeps the
@@ -12,7 +13,7 @@
 namespace tunebrix::multimedia {
 
 using MmResult = std::uint32_t;
-// A locked memory block as a structure holds it (see GlobalLock).
+// A memory block as a structure holds it (see mixer_global_memory.h).
 using BlockAddress = std::uint32_t;
 
 // Results.
@@ -20,22 +21,20 @@ inline constexpr MmResult MMSYSERR_NOERROR = 0;
 inline constexpr MmResult MMSYSERR_ERROR = 1;
 inline constexpr MmResult MMSYSERR_BADDEVICEID = 2;
 inline constexpr MmResult MMSYSERR_INVALHANDLE = 5;
-inline constexpr MmResult MMSYSERR_NODRIVER = 6;
 inline constexpr MmResult MMSYSERR_INVALFLAG = 10;
 inline constexpr MmResult MMSYSERR_INVALPARAM = 11;
 inline constexpr MmResult MIXERR_INVALLINE = 1024;
 inline constexpr MmResult MIXERR_INVALCONTROL = 1025;
 
-// How a mixer call names its mixer: a device number or an open handle.
+// How a mixer call names its mixer: a device number or an open handle, which
+// the value tells apart.
 inline constexpr std::uint32_t MIXER_OBJECTF_MIXER = 0x00000000;
-inline constexpr std::uint32_t MIXER_OBJECTF_HMIXER = 0x80000000;
 inline constexpr std::uint32_t MIXER_OBJECTF_TYPEMASK = 0xF0000000;
 
-inline constexpr std::uint32_t MIXER_GETLINEINFOF_LINEID = 2;
+// Lines by component type, one control by type.
 inline constexpr std::uint32_t MIXER_GETLINEINFOF_COMPONENTTYPE = 3;
 inline constexpr std::uint32_t MIXER_GETLINEINFOF_QUERYMASK = 0x0000000F;
 
-inline constexpr std::uint32_t MIXER_GETLINECONTROLSF_ONEBYID = 1;
 inline constexpr std::uint32_t MIXER_GETLINECONTROLSF_ONEBYTYPE = 2;
 inline constexpr std::uint32_t MIXER_GETLINECONTROLSF_QUERYMASK = 0x0000000F;
 
@@ -49,7 +48,6 @@ inline constexpr std::uint32_t MIXERLINE_LINEF_SOURCE = 0x80000000;
 inline constexpr std::uint32_t MIXERLINE_COMPONENTTYPE_DST_SPEAKERS = 4;
 inline constexpr std::uint32_t MIXERLINE_COMPONENTTYPE_SRC_WAVEOUT = 0x1008;
 
-inline constexpr std::uint32_t MIXERLINE_TARGETTYPE_UNDEFINED = 0;
 inline constexpr std::uint32_t MIXERLINE_TARGETTYPE_WAVEOUT = 1;
 
 inline constexpr std::uint32_t MIXERCONTROL_CONTROLTYPE_PEAKMETER = 0x10020001;
@@ -59,10 +57,6 @@ inline constexpr std::uint32_t MIXERCONTROL_CONTROLF_UNIFORM = 0x00000001;
 inline constexpr std::uint16_t AUXCAPS_AUXIN = 2;
 inline constexpr std::uint32_t AUXCAPS_VOLUME = 0x0001;
 inline constexpr std::uint32_t AUXCAPS_LRVOLUME = 0x0002;
-
-// GlobalAlloc flags.
-inline constexpr std::uint32_t GMEM_FIXED = 0x0000;
-inline constexpr std::uint32_t GMEM_ZEROINIT = 0x0040;
 
 inline constexpr std::size_t MAXPNAMELEN = 32;
 inline constexpr std::size_t MIXER_SHORT_NAME_CHARS = 16;

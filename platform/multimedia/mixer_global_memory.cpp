@@ -8,33 +8,24 @@
 namespace tunebrix::multimedia {
 namespace {
 
-// Block n (from 1) has handle n and lives at address n × 64 KiB, so an
-// address tells its block and its offset inside it.
+// Block n (from 1) lives at address n × 64 KiB, so an address tells its block
+// and its offset inside it.
 constexpr std::uint32_t kAddressShift = 16;
 constexpr std::uint32_t kMaxBlocks = 0xFFFF;
-constexpr std::byte kFreshFill{0xCD};
-
-struct Block {
-    std::vector<std::byte> bytes;
-    std::uint32_t locks = 0;
-};
 
 struct BlockTable {
     std::mutex mutex;
-    std::vector<std::optional<Block>> slots;
+    std::vector<std::optional<std::vector<std::byte>>> slots;
     std::size_t live = 0;
 
-    Block* find(GlobalHandle handle) {
-        if (handle == 0 || handle > slots.size() || !slots[handle - 1]) return nullptr;
-        return &*slots[handle - 1];
-    }
-
-    // The locked block's bytes [offset, offset + count) behind an address.
+    // The block's bytes [offset, offset + count) behind an address.
     std::byte* locate(BlockAddress address, std::size_t count) {
-        Block* block = find(address >> kAddressShift);
-        std::size_t offset = address & (kMaxGlobalBlockBytes - 1);
-        if (!block || block->locks == 0 || offset + count > block->bytes.size()) return nullptr;
-        return block->bytes.data() + offset;
+        const std::size_t slot = address >> kAddressShift;
+        const std::size_t offset = address & (kMaxGlobalBlockBytes - 1);
+        if (slot == 0 || slot > slots.size() || !slots[slot - 1]) return nullptr;
+        std::vector<std::byte>& block = *slots[slot - 1];
+        if (offset + count > block.size()) return nullptr;
+        return block.data() + offset;
     }
 };
 
@@ -44,46 +35,6 @@ BlockTable& table() {
 }
 
 }  // namespace
-
-GlobalHandle GlobalAlloc(std::uint32_t flags, std::uint32_t bytes) {
-    if (bytes > kMaxGlobalBlockBytes) return 0;
-    BlockTable& t = table();
-    std::lock_guard lock(t.mutex);
-    std::size_t slot = 0;
-    while (slot < t.slots.size() && t.slots[slot]) ++slot;
-    if (slot >= kMaxBlocks) return 0;
-    if (slot == t.slots.size()) t.slots.emplace_back();
-    std::byte fill = (flags & GMEM_ZEROINIT) ? std::byte{0} : kFreshFill;
-    t.slots[slot] = Block{std::vector<std::byte>(bytes, fill), 0};
-    ++t.live;
-    return static_cast<GlobalHandle>(slot + 1);
-}
-
-BlockAddress GlobalLock(GlobalHandle handle) {
-    BlockTable& t = table();
-    std::lock_guard lock(t.mutex);
-    Block* block = t.find(handle);
-    if (!block) return 0;
-    ++block->locks;
-    return handle << kAddressShift;
-}
-
-bool GlobalUnlock(GlobalHandle handle) {
-    BlockTable& t = table();
-    std::lock_guard lock(t.mutex);
-    Block* block = t.find(handle);
-    if (!block || block->locks == 0) return false;
-    return --block->locks > 0;
-}
-
-GlobalHandle GlobalFree(GlobalHandle handle) {
-    BlockTable& t = table();
-    std::lock_guard lock(t.mutex);
-    if (!t.find(handle)) return handle;
-    t.slots[handle - 1].reset();
-    --t.live;
-    return 0;
-}
 
 bool MoveToBlock(BlockAddress destination, const void* source, std::size_t bytes) {
     BlockTable& t = table();
@@ -109,13 +60,25 @@ std::size_t LiveGlobalBlocks() {
     return t.live;
 }
 
-ScopedGlobalBlock::ScopedGlobalBlock(std::uint32_t flags, std::uint32_t bytes)
-    : handle_(GlobalAlloc(flags, bytes)), address_(handle_ ? GlobalLock(handle_) : 0) {}
+ScopedGlobalBlock::ScopedGlobalBlock(std::uint32_t bytes) {
+    if (bytes > kMaxGlobalBlockBytes) return;
+    BlockTable& t = table();
+    std::lock_guard lock(t.mutex);
+    std::size_t slot = 0;
+    while (slot < t.slots.size() && t.slots[slot]) ++slot;
+    if (slot >= kMaxBlocks) return;
+    if (slot == t.slots.size()) t.slots.emplace_back();
+    t.slots[slot].emplace(bytes, std::byte{0});
+    ++t.live;
+    address_ = static_cast<BlockAddress>((slot + 1) << kAddressShift);
+}
 
 ScopedGlobalBlock::~ScopedGlobalBlock() {
-    if (handle_ == 0) return;
-    if (address_ != 0) GlobalUnlock(handle_);
-    GlobalFree(handle_);
+    if (address_ == 0) return;
+    BlockTable& t = table();
+    std::lock_guard lock(t.mutex);
+    t.slots[(address_ >> kAddressShift) - 1].reset();
+    --t.live;
 }
 
 }  // namespace tunebrix::multimedia

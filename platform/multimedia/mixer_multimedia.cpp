@@ -86,43 +86,30 @@ MmResult Multimedia::check_mixer(std::uint32_t mixer, std::uint32_t flags) {
         std::lock_guard lock(mutex_);
         open = open_mixers_.count(mixer) != 0;
     }
-    switch (flags & MIXER_OBJECTF_TYPEMASK) {
-        case MIXER_OBJECTF_HMIXER:
-            return open ? MMSYSERR_NOERROR : MMSYSERR_INVALHANDLE;
-        case MIXER_OBJECTF_MIXER:
-            // A device number or an open handle, whichever the value is.
-            if (open) return MMSYSERR_NOERROR;
-            return mixer == 0 && backend_.has_mixer() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
-        default:
-            return MMSYSERR_INVALFLAG;
-    }
+    if ((flags & MIXER_OBJECTF_TYPEMASK) != MIXER_OBJECTF_MIXER) return MMSYSERR_INVALFLAG;
+    // A device number or an open handle, whichever the value is.
+    if (open) return MMSYSERR_NOERROR;
+    return mixer == 0 && backend_.has_mixer() ? MMSYSERR_NOERROR : MMSYSERR_BADDEVICEID;
 }
 
-const MixerControlInfo* Multimedia::find_control(const std::vector<MixerLineInfo>& lines,
-                                                 std::uint32_t control_id,
-                                                 const MixerLineInfo** line) {
-    for (const MixerLineInfo& candidate : lines) {
-        for (const MixerControlInfo& control : candidate.controls) {
-            if (control.control_id != control_id) continue;
-            if (line) *line = &candidate;
-            return &control;
+bool Multimedia::has_control(const std::vector<MixerLineInfo>& lines, std::uint32_t control_id) {
+    for (const MixerLineInfo& line : lines) {
+        for (const MixerControlInfo& control : line.controls) {
+            if (control.control_id == control_id) return true;
         }
     }
-    return nullptr;
+    return false;
 }
 
 MmResult Multimedia::mixerGetLineInfoA(std::uint32_t mixer, MixerLineA* line, std::uint32_t flags) {
     if (!line || line->cbStruct < sizeof(MixerLineA)) return MMSYSERR_INVALPARAM;
-    std::uint32_t query = flags & MIXER_GETLINEINFOF_QUERYMASK;
-    if (query != MIXER_GETLINEINFOF_COMPONENTTYPE && query != MIXER_GETLINEINFOF_LINEID) {
+    if ((flags & MIXER_GETLINEINFOF_QUERYMASK) != MIXER_GETLINEINFOF_COMPONENTTYPE) {
         return MMSYSERR_INVALFLAG;
     }
     if (MmResult result = check_mixer(mixer, flags)) return result;
     std::vector<MixerLineInfo> lines = backend_.mixer_lines();
     auto found = std::find_if(lines.begin(), lines.end(), [&](const MixerLineInfo& info) {
-        return query == MIXER_GETLINEINFOF_COMPONENTTYPE
-                   ? info.component_type == line->dwComponentType
-                   : info.line_id == line->dwLineID;
+        return info.component_type == line->dwComponentType;
     });
     if (found == lines.end()) return MIXERR_INVALLINE;
     fill_line(*line, *found);
@@ -132,8 +119,7 @@ MmResult Multimedia::mixerGetLineInfoA(std::uint32_t mixer, MixerLineA* line, st
 MmResult Multimedia::mixerGetLineControlsA(std::uint32_t mixer, MixerLineControlsA* controls,
                                            std::uint32_t flags) {
     if (!controls || controls->cbStruct < sizeof(MixerLineControlsA)) return MMSYSERR_INVALPARAM;
-    std::uint32_t query = flags & MIXER_GETLINECONTROLSF_QUERYMASK;
-    if (query != MIXER_GETLINECONTROLSF_ONEBYTYPE && query != MIXER_GETLINECONTROLSF_ONEBYID) {
+    if ((flags & MIXER_GETLINECONTROLSF_QUERYMASK) != MIXER_GETLINECONTROLSF_ONEBYTYPE) {
         return MMSYSERR_INVALFLAG;
     }
     if (controls->cControls != 1 || controls->cbmxctrl < sizeof(MixerControlRecord)) {
@@ -141,23 +127,14 @@ MmResult Multimedia::mixerGetLineControlsA(std::uint32_t mixer, MixerLineControl
     }
     if (MmResult result = check_mixer(mixer, flags)) return result;
     std::vector<MixerLineInfo> lines = backend_.mixer_lines();
-    const MixerControlInfo* control = nullptr;
-    if (query == MIXER_GETLINECONTROLSF_ONEBYID) {
-        const MixerLineInfo* line = nullptr;
-        control = find_control(lines, controls->dwControlType, &line);
-        if (!control) return MIXERR_INVALCONTROL;
-        controls->dwLineID = line->line_id;
-    } else {
-        auto line = std::find_if(lines.begin(), lines.end(), [&](const MixerLineInfo& info) {
-            return info.line_id == controls->dwLineID;
-        });
-        if (line == lines.end()) return MIXERR_INVALLINE;
-        auto found = std::find_if(
-            line->controls.begin(), line->controls.end(),
-            [&](const MixerControlInfo& c) { return c.control_type == controls->dwControlType; });
-        if (found == line->controls.end()) return MIXERR_INVALCONTROL;
-        control = &*found;
-    }
+    auto line = std::find_if(lines.begin(), lines.end(), [&](const MixerLineInfo& info) {
+        return info.line_id == controls->dwLineID;
+    });
+    if (line == lines.end()) return MIXERR_INVALLINE;
+    auto control = std::find_if(
+        line->controls.begin(), line->controls.end(),
+        [&](const MixerControlInfo& c) { return c.control_type == controls->dwControlType; });
+    if (control == line->controls.end()) return MIXERR_INVALCONTROL;
     MixerControlRecord record = make_record(*control);
     if (!MoveToBlock(controls->pamxctrl, &record, sizeof record)) return MMSYSERR_INVALPARAM;
     return MMSYSERR_NOERROR;
@@ -174,7 +151,7 @@ MmResult Multimedia::check_details(std::uint32_t mixer, const MixerControlDetail
         return MMSYSERR_INVALPARAM;
     }
     if (MmResult result = check_mixer(mixer, flags)) return result;
-    if (!find_control(backend_.mixer_lines(), details->dwControlID)) return MIXERR_INVALCONTROL;
+    if (!has_control(backend_.mixer_lines(), details->dwControlID)) return MIXERR_INVALCONTROL;
     return MMSYSERR_NOERROR;
 }
 

@@ -32,11 +32,11 @@ class Multimedia {
                        std::uintptr_t instance, std::uint32_t flags);
     MmResult mixerClose(std::uint32_t mixer);
 
-    // `mixer` is an open handle, or with MIXER_OBJECTF_MIXER also a device
-    // number. Lines by component type or by identifier.
+    // `mixer` is an open handle or device number 0 (MIXER_OBJECTF_MIXER).
+    // Lines by component type.
     MmResult mixerGetLineInfoA(std::uint32_t mixer, MixerLineA* line, std::uint32_t flags);
-    // One control (cControls 1) by type or by identifier, written into the
-    // block at pamxctrl, which holds at least one 152-byte record.
+    // One control (cControls 1) of the line by type, written into the block
+    // at pamxctrl, which holds at least one 152-byte record.
     MmResult mixerGetLineControlsA(std::uint32_t mixer, MixerLineControlsA* controls,
                                    std::uint32_t flags);
     // One 32-bit value (cChannels 1, cbDetails 4) in the block at paDetails.
@@ -52,10 +52,7 @@ class Multimedia {
 
   private:
     MmResult check_mixer(std::uint32_t mixer, std::uint32_t flags);
-    // The control and the line that holds it, or nullptr.
-    static const MixerControlInfo* find_control(const std::vector<MixerLineInfo>& lines,
-                                                std::uint32_t control_id,
-                                                const MixerLineInfo** line = nullptr);
+    static bool has_control(const std::vector<MixerLineInfo>& lines, std::uint32_t control_id);
     MmResult check_details(std::uint32_t mixer, const MixerControlDetails* details,
                            std::uint32_t flags);
 

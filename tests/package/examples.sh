@@ -27,7 +27,11 @@ sed -n '/^## Embed it/,/^## /p' "$source/README.md" | sed -n '/^```cpp/,/^```/p'
     >"$work/readme-src/main.cpp"
 sed 's/tunebrix-example-host/ten-lines/' "$source/examples/host/CMakeLists.txt" \
     >"$work/readme-src/CMakeLists.txt"
-for example in "$source/examples/host" "$source/examples/qt-widget" "$work/readme-src"; do
+examples=("$source/examples/host" "$work/readme-src")
+# The Qt widget is installed when the build has Qt.
+with_qt=false
+[[ -e $prefix/lib/libtunebrix_qt.so ]] && with_qt=true && examples+=("$source/examples/qt-widget")
+for example in "${examples[@]}"; do
     name=$(basename "$example")
     cmake -S "$example" -B "$work/build-$name" "${options[@]}" >/dev/null
     cmake --build "$work/build-$name" >/dev/null
@@ -48,6 +52,9 @@ cmp "$work/host.wav" "$work/cli.wav"
 "$work/build-host/tunebrix-example-host" "$work/tone.mp3" | tee "$work/host-sound.txt"
 grep -q "played to the end" "$work/host-sound.txt"
 
-QT_QPA_PLATFORM=offscreen "$work/build-qt-widget/tunebrix-qt-widget-example" "$work/tone.mp3" "$work/qt.wav"
-cmp "$work/qt.wav" "$work/cli.wav"
+if $with_qt; then
+    QT_QPA_PLATFORM=offscreen "$work/build-qt-widget/tunebrix-qt-widget-example" \
+        "$work/tone.mp3" "$work/qt.wav"
+    cmp "$work/qt.wav" "$work/cli.wav"
+fi
 echo "the README program and both examples built against the installed package; they played and converted the file"

@@ -1,6 +1,7 @@
 // A scripted engine for unit tests of the control: it keeps the player modes
-// as the engine library does, records every call, and lets a test change any
-// answer or make a call fail as an unreachable library would.
+// as the engine library does (it runs the engine's mode table,
+// tests/unit/control/fake_engine_modes_test.cpp), records every call, and lets
+// a test change any answer or make a call fail as an unreachable library would.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,7 @@ class FakeEngine final : public EngineApi {
     std::int32_t Open(const char* path) override {
         enter("Open " + std::string(path));
         if (mode != kNoFile && mode != kFileOpen) return 0;
-        if (!accepts_files) return 0;
+        if (!accepts_files || bad_files.contains(path)) return 0;
         mode = kFileOpen;
         return 1;
     }
@@ -76,13 +77,14 @@ class FakeEngine final : public EngineApi {
         this->position = position;
         return 1;
     }
-    std::int32_t Seekable() override { return enter("Seekable"), seekable; }
-    std::int32_t GetLength() override { return enter("GetLength"), length; }
-    std::int32_t GetCurrentPos() override { return enter("GetCurrentPos"), position; }
-    std::int32_t GetFrequency() override { return enter("GetFrequency"), frequency; }
-    std::int32_t GetBitrate() override { return enter("GetBitrate"), bitrate; }
-    std::int32_t GetLayer() override { return enter("GetLayer"), layer; }
-    std::int32_t GetStereoMode() override { return enter("GetStereoMode"), stereo_mode; }
+    // Without a file: Seekable 0, the other queries -1.
+    std::int32_t Seekable() override { return enter("Seekable"), has_file() ? seekable : 0; }
+    std::int32_t GetLength() override { return enter("GetLength"), file_fact(length); }
+    std::int32_t GetCurrentPos() override { return enter("GetCurrentPos"), file_fact(position); }
+    std::int32_t GetFrequency() override { return enter("GetFrequency"), file_fact(frequency); }
+    std::int32_t GetBitrate() override { return enter("GetBitrate"), file_fact(bitrate); }
+    std::int32_t GetLayer() override { return enter("GetLayer"), file_fact(layer); }
+    std::int32_t GetStereoMode() override { return enter("GetStereoMode"), file_fact(stereo_mode); }
     std::int32_t GetPlayerMode() override { return enter("GetPlayerMode"), mode; }
     std::int32_t SetPriority(std::int32_t priority) override {
         enter("SetPriority " + std::to_string(priority));
@@ -96,6 +98,7 @@ class FakeEngine final : public EngineApi {
     // The play reaches its end by itself, as the engine's thread would.
     void FinishPlaying() {
         mode = kEnded;
+        position = length;
         if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
     }
     // Calls with these names (first word) throw as an unreachable library does.
@@ -104,6 +107,7 @@ class FakeEngine final : public EngineApi {
 
     std::int32_t mode = kNoPlayer;
     bool accepts_files = true;
+    std::set<std::string> bad_files;  // Open refuses them, as files without an MPEG frame
     bool output_opens = true;
     bool ever_played = false;
     std::int32_t length = 205000;
@@ -116,6 +120,8 @@ class FakeEngine final : public EngineApi {
     std::int16_t* end_flag = nullptr;
 
   private:
+    bool has_file() const { return mode != kNoPlayer && mode != kNoFile; }
+    std::int32_t file_fact(std::int32_t value) const { return has_file() ? value : -1; }
     void enter(const std::string& call) {
         const std::string name = call.substr(0, call.find(' '));
         if (unreachable.count(name) != 0) throw AutomationError(AutomationCode::FileNotFound);

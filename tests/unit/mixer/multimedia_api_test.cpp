@@ -13,35 +13,33 @@ namespace {
 
 using namespace mixer::testing;
 
-TEST(GlobalMemory, BlocksAreZeroedOnRequestAndBoundsChecked) {
-    std::size_t before = LiveGlobalBlocks();
-    GlobalHandle zeroed = GlobalAlloc(GMEM_ZEROINIT, 8);
-    GlobalHandle fresh = GlobalAlloc(GMEM_FIXED, 8);
-    ASSERT_NE(zeroed, 0u);
-    ASSERT_NE(fresh, 0u);
-    EXPECT_EQ(LiveGlobalBlocks(), before + 2);
+TEST(GlobalMemory, BlocksAreZeroedBoundsCheckedAndFreedWithTheirScope) {
+    const std::size_t before = LiveGlobalBlocks();
+    BlockAddress freed_at = 0;
+    {
+        ScopedGlobalBlock block(8);
+        ASSERT_NE(block.address(), 0u);
+        EXPECT_EQ(LiveGlobalBlocks(), before + 1);
+        freed_at = block.address();
 
-    std::uint64_t bytes = 1;
-    EXPECT_FALSE(MoveFromBlock(&bytes, zeroed << 16, 8)) << "not locked yet";
-    BlockAddress zeroed_at = GlobalLock(zeroed);
-    BlockAddress fresh_at = GlobalLock(fresh);
-    ASSERT_TRUE(MoveFromBlock(&bytes, zeroed_at, 8));
-    EXPECT_EQ(bytes, 0u);
-    ASSERT_TRUE(MoveFromBlock(&bytes, fresh_at, 8));
-    EXPECT_NE(bytes, 0u);
+        std::uint64_t bytes = 1;
+        ASSERT_TRUE(MoveFromBlock(&bytes, block.address(), 8));
+        EXPECT_EQ(bytes, 0u);
 
-    std::uint32_t word = 0xDEADBEEF;
-    EXPECT_TRUE(MoveToBlock(zeroed_at + 4, &word, 4));
-    EXPECT_FALSE(MoveToBlock(zeroed_at + 5, &word, 4)) << "past the end";
-    EXPECT_FALSE(MoveToBlock(0, &word, 4));
-
-    EXPECT_FALSE(GlobalUnlock(zeroed));
-    EXPECT_EQ(GlobalFree(zeroed), 0u);
-    EXPECT_EQ(GlobalFree(zeroed), zeroed) << "freed twice";
-    EXPECT_FALSE(MoveFromBlock(&word, zeroed_at, 4)) << "freed";
-    EXPECT_EQ(GlobalFree(fresh), 0u);
+        std::uint32_t word = 0xDEADBEEF;
+        EXPECT_TRUE(MoveToBlock(block.address() + 4, &word, 4));
+        EXPECT_FALSE(MoveToBlock(block.address() + 5, &word, 4)) << "past the end";
+        EXPECT_FALSE(MoveToBlock(0, &word, 4));
+        std::uint32_t read = 0;
+        ASSERT_TRUE(MoveFromBlock(&read, block.address() + 4, 4));
+        EXPECT_EQ(read, word);
+    }
     EXPECT_EQ(LiveGlobalBlocks(), before);
-    EXPECT_EQ(GlobalAlloc(GMEM_ZEROINIT, kMaxGlobalBlockBytes + 1), 0u);
+    std::uint32_t word = 0;
+    EXPECT_FALSE(MoveFromBlock(&word, freed_at, 4)) << "freed";
+    ScopedGlobalBlock too_big(kMaxGlobalBlockBytes + 1);
+    EXPECT_EQ(too_big.address(), 0u);
+    EXPECT_EQ(LiveGlobalBlocks(), before);
 }
 
 class MultimediaApiTest : public ::testing::Test {
@@ -68,15 +66,14 @@ TEST_F(MultimediaApiTest, MixerIsNamedByOpenHandleOrDeviceNumber) {
     ASSERT_NE(handle, 0u);
     constexpr std::uint32_t kByType = MIXER_GETLINEINFOF_COMPONENTTYPE;
     EXPECT_EQ(line_info(handle, 168, MIXER_OBJECTF_MIXER | kByType), MMSYSERR_NOERROR);
-    EXPECT_EQ(line_info(handle, 168, MIXER_OBJECTF_HMIXER | kByType), MMSYSERR_NOERROR);
     EXPECT_EQ(line_info(0, 168, MIXER_OBJECTF_MIXER | kByType), MMSYSERR_NOERROR);
-    EXPECT_EQ(line_info(0, 168, MIXER_OBJECTF_HMIXER | kByType), MMSYSERR_INVALHANDLE);
     EXPECT_EQ(line_info(1, 168, MIXER_OBJECTF_MIXER | kByType), MMSYSERR_BADDEVICEID);
     EXPECT_EQ(line_info(handle, 164, kByType), MMSYSERR_INVALPARAM);
     EXPECT_EQ(line_info(handle, 168, 0x10000000 | kByType), MMSYSERR_INVALFLAG);
     EXPECT_EQ(api_.mixerClose(handle), MMSYSERR_NOERROR);
     EXPECT_EQ(api_.mixerClose(handle), MMSYSERR_INVALHANDLE);
-    EXPECT_EQ(line_info(handle, 168, MIXER_OBJECTF_HMIXER | kByType), MMSYSERR_INVALHANDLE);
+    EXPECT_EQ(line_info(handle, 168, MIXER_OBJECTF_MIXER | kByType), MMSYSERR_BADDEVICEID)
+        << "a closed handle is no device number either";
 }
 
 TEST_F(MultimediaApiTest, LineInfoDescribesTheLine) {
@@ -106,27 +103,28 @@ TEST_F(MultimediaApiTest, LineControlsNeedRoomForOneRecord) {
         {"two controls", 304, 152, 2, MMSYSERR_INVALPARAM},
     };
     for (const Case& c : cases) {
-        ScopedGlobalBlock block(GMEM_ZEROINIT, c.block_bytes);
+        ScopedGlobalBlock block(c.block_bytes);
         MixerLineControlsA controls{24,      kWaveLineId, MIXERCONTROL_CONTROLTYPE_PEAKMETER,
                                     c.count, c.cbmxctrl,  block.address()};
         EXPECT_EQ(api_.mixerGetLineControlsA(0, &controls, MIXER_GETLINECONTROLSF_ONEBYTYPE),
                   c.result)
             << c.what;
     }
-    ScopedGlobalBlock block(GMEM_ZEROINIT, 152);
-    MixerLineControlsA by_id{24, 0, kPeakMeterId, 1, 152, block.address()};
-    ASSERT_EQ(api_.mixerGetLineControlsA(0, &by_id, MIXER_GETLINECONTROLSF_ONEBYID),
+    ScopedGlobalBlock block(152);
+    MixerLineControlsA by_type{24, kWaveLineId, MIXERCONTROL_CONTROLTYPE_PEAKMETER,
+                               1,  152,         block.address()};
+    ASSERT_EQ(api_.mixerGetLineControlsA(0, &by_type, MIXER_GETLINECONTROLSF_ONEBYTYPE),
               MMSYSERR_NOERROR);
-    EXPECT_EQ(by_id.dwLineID, kWaveLineId);
     MixerControlRecord record{};
     ASSERT_TRUE(MoveFromBlock(&record, block.address(), sizeof record));
     EXPECT_EQ(record.cbStruct, 152u);
+    EXPECT_EQ(record.dwControlID, kPeakMeterId);
     EXPECT_EQ(record.lMinimum, -32768);
     EXPECT_EQ(record.lMaximum, 32767);
 }
 
 TEST_F(MultimediaApiTest, ControlDetailsCarryOneValueInABlock) {
-    ScopedGlobalBlock block(GMEM_ZEROINIT, 4);
+    ScopedGlobalBlock block(4);
     std::int32_t value = -1234;
     ASSERT_TRUE(MoveToBlock(block.address(), &value, 4));
     MixerControlDetails details{24, kSpeakerVolumeId, 1, 0, 4, block.address()};
