@@ -1,11 +1,10 @@
-// Tells the command once per play when it has ended: by PlayFinished, or,
-// when the whole play fell between two polls and no poll saw it playing, by
-// the poll that finds the engine in "ended" (the control then raises only
-// PlaymodeChanged, and the engine waits in "ended" for a stop).
+// Tells the command once per play when it has ended, by the rule the Player
+// follows too (facade/end_of_play_rule.h).
 #pragma once
 
 #include <functional>
 
+#include "facade/end_of_play_rule.h"
 #include "hosts/cli/control_host.h"
 
 namespace tunebrix::cli {
@@ -21,7 +20,7 @@ class EndOfPlay {
   private:
     ControlHost& host_;
     std::function<void()> on_end_;
-    bool finished_in_this_poll_ = false;
+    EndOfPlayRule rule_;
 };
 
 }  // namespace tunebrix::cli

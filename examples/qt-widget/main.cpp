@@ -1,0 +1,55 @@
+// A Qt window with the player widget, a Play button and the play's time,
+// built against the installed package. Given a file, it plays it at once (into
+// OUT.wav when given) and quits when the play has ended.
+//
+//   tunebrix-qt-widget-example [FILE [OUT.wav]]
+#include <tunebrix/qt_player_widget.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QWidget window;
+    auto* widget = new tunebrix::QtPlayerWidget(&window);
+    auto* play = new QPushButton("Play", &window);
+    auto* time = new QLabel(&window);
+    auto* row = new QHBoxLayout(&window);
+    row->addWidget(widget);
+    row->addWidget(play);
+    row->addWidget(time);
+
+    tunebrix::Player& player = widget->player();
+    player.on_error([](const tunebrix::Error& error) {
+        std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
+    });
+    QObject::connect(play, &QPushButton::clicked, [&] { player.play(); });
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout,
+                     [&] { time->setText(QString("%1 ms").arg(player.position().count())); });
+    clock.start(250);
+    window.show();
+    if (argc < 2) return app.exec();
+
+    bool ended = false;
+    try {
+        player.open(argv[1]);
+        if (argc > 2) player.output_to_wav(argv[2]);
+        player.on_play_finished([&] {
+            ended = true;
+            app.quit();
+        });
+        player.play();
+    } catch (const tunebrix::Error& error) {
+        std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
+        return 1;
+    }
+    QTimer::singleShot(player.length().count() + 10000, &app, &QApplication::quit);
+    app.exec();
+    std::printf(ended ? "played to the end\n" : "did not end in time\n");
+    return ended ? 0 : 1;
+}

@@ -1,0 +1,8 @@
+#include "tunebrix/error.h"
+
+namespace tunebrix {
+
+// Out of line, so that the class has one home for its type information.
+Error::~Error() = default;
+
+}  // namespace tunebrix

@@ -1,0 +1,31 @@
+// Where a Player's control lives: a headless container of its own, or a Qt
+// widget. The player reaches its site through virtual calls only, so a site
+// built in another library (the Qt component) serves the player of this one.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "tunebrix/player_interface.h"
+
+namespace tunebrix::detail {
+
+class Site {
+  public:
+    // Terminates the control, disconnects its events and destroys it.
+    virtual ~Site() = default;
+
+    // Creates the control with `events` connected before creation runs, so
+    // that a failed creation's report reaches them.
+    virtual void Create(PlayerEvents& events) = 0;
+    virtual PlayerInterface& control() = 0;
+
+    // One look of the control's poll now, outside its timer.
+    virtual void Poll() = 0;
+    // Runs the site's events that are due now.
+    virtual void ProcessPendingMessages() = 0;
+    // Runs events until `done` or until `timeout` has passed; true when done.
+    virtual bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) = 0;
+};
+
+}  // namespace tunebrix::detail

@@ -1,0 +1,203 @@
+// tunebrix::Player against the real control, engine and private sound
+// server, through the exported library only.
+#include <gtest/gtest.h>
+#include <tunebrix/player.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace tunebrix {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// A private system directory (where the control deploys its engine) and a
+// 1.5-second stereo tone made by sox and lame in it.
+class FacadePlayerTest : public ::testing::Test {
+  protected:
+    FacadePlayerTest()
+        : dir_(fs::temp_directory_path() /
+               ("tunebrix-facade-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          cwd_(fs::current_path()) {
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::permissions(dir_, fs::perms(0755));
+        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
+        mp3_ = dir_ / "tone.mp3";
+        const std::string make = "sox -n -r 44100 -c 2 '" + (dir_ / "tone.wav").string() +
+                                 "' synth 1.5 sine 440 vol 0.5 && lame --quiet -b 128 '" +
+                                 (dir_ / "tone.wav").string() + "' '" + mp3_.string() + "'";
+        made_ = std::system(make.c_str()) == 0;
+    }
+    ~FacadePlayerTest() override {
+        fs::current_path(cwd_);
+        fs::remove_all(dir_);
+        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
+    }
+    void SetUp() override { ASSERT_TRUE(made_) << "sox and lame could not make the file"; }
+
+    fs::path dir_;
+    fs::path cwd_;
+    fs::path mp3_;
+    bool made_ = false;
+};
+
+// The bytes of the WAV's data after its 44-byte header.
+std::uintmax_t DataBytes(const fs::path& wav) {
+    return fs::file_size(wav) - 44;
+}
+
+TEST_F(FacadePlayerTest, ConvertsAWholeFileAndTellsItsEndOnce) {
+    Player player;
+    player.open(mp3_);
+    EXPECT_EQ(player.frequency(), 44100);
+    EXPECT_EQ(player.layer(), 3);
+    EXPECT_NEAR(player.length().count(), 1500, 30);
+    int finished = 0;
+    player.on_play_finished([&] { ++finished; });
+    player.output_to_wav(dir_ / "out.wav");
+    player.play();
+    ASSERT_TRUE(player.wait_until_ended(10s));
+    EXPECT_EQ(finished, 1);
+    // 16-bit stereo at 44.1 kHz: 176.4 bytes a millisecond.
+    EXPECT_NEAR(static_cast<double>(DataBytes(dir_ / "out.wav")),
+                176.4 * static_cast<double>(player.length().count()), 176.4 * 30);
+    player.run_for(800ms);
+    EXPECT_EQ(finished, 1);
+}
+
+// A range shorter than the control's poll ends before any poll sees it play:
+// the player still tells its end, and the next file opens.
+TEST_F(FacadePlayerTest, APlayThatEndsBetweenTwoPollsEndsToo) {
+    Player player;
+    player.open(mp3_);
+    int finished = 0;
+    player.on_play_finished([&] { ++finished; });
+    player.output_to_wav(dir_ / "short.wav");
+    player.set_range(100ms, 140ms);
+    EXPECT_EQ(player.range_start(), 100ms);
+    EXPECT_EQ(player.range_stop(), 140ms);
+    player.play();
+    ASSERT_TRUE(player.wait_until_ended(5s));
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(DataBytes(dir_ / "short.wav"), 40u * 176u + 16u);
+    player.open(mp3_);
+    player.output_to_wav(dir_ / "again.wav");
+    player.play();
+    EXPECT_TRUE(player.wait_until_ended(5s));
+    EXPECT_EQ(finished, 2);
+}
+
+TEST_F(FacadePlayerTest, PlaysToTheSoundServer) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    Player player;
+    player.open(mp3_);
+    std::vector<PlayMode> modes;
+    player.on_mode_changed([&](PlayMode mode) { modes.push_back(mode); });
+    player.set_range(1ms, 600ms);
+    player.play();
+    player.run_for(400ms);
+    EXPECT_EQ(player.mode(), PlayMode::playing);
+    EXPECT_EQ(modes, std::vector<PlayMode>{PlayMode::playing});
+    EXPECT_GT(player.position(), 0ms);
+    ASSERT_TRUE(player.wait_until_ended(10s));
+    EXPECT_GE(player.position(), 0ms);
+}
+
+TEST_F(FacadePlayerTest, WaitingWithNothingPlayingReturnsAtOnce) {
+    Player player;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(player.wait_until_ended(10s));
+    player.open(mp3_);
+    EXPECT_FALSE(player.wait_until_ended(10s));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST_F(FacadePlayerTest, FailuresThrowTheControlsCodeAndText) {
+    Player player;
+    struct Case {
+        const char* what;
+        std::function<void()> call;
+        std::int32_t code;
+    };
+    std::ofstream(dir_ / "noise.mp3") << std::string(4000, 'x');
+    const std::vector<Case> cases = {
+        {"a file that is not there", [&] { player.open(dir_ / "missing.mp3"); }, 22001},
+        {"a file that is no MP3", [&] { player.open(dir_ / "noise.mp3"); }, 22001},
+        {"an unknown member", [&] { player.member_id("NoSuchMember"); }, 438},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.call();
+            ADD_FAILURE() << c.what << ": no exception";
+        } catch (const Error& error) {
+            EXPECT_EQ(error.code(), c.code) << c.what;
+            EXPECT_STRNE(error.what(), "") << c.what;
+        }
+    }
+    // The player goes on after a failure.
+    player.open(mp3_);
+    EXPECT_EQ(player.frequency(), 44100);
+}
+
+TEST_F(FacadePlayerTest, WritesReadsAndDeletesTags) {
+    Player player;
+    player.write_tag(mp3_, Tag{"Evening", "Quartet", "Pieces", "2024", "née à Zürich"});
+    player.open(mp3_);
+    EXPECT_TRUE(player.has_tag());
+    const Tag tag = player.tag();
+    EXPECT_EQ(tag.title, "Evening");
+    EXPECT_EQ(tag.artist, "Quartet");
+    EXPECT_EQ(tag.album, "Pieces");
+    EXPECT_EQ(tag.year, "2024");
+    EXPECT_EQ(tag.comment, "née à Zürich");
+    player.close();
+    // The tag stays, blanked.
+    player.delete_tag(mp3_);
+    player.open(mp3_);
+    EXPECT_EQ(player.tag().title.find("Evening"), std::string::npos);
+    EXPECT_EQ(player.tag().comment.find("Zürich"), std::string::npos);
+}
+
+TEST_F(FacadePlayerTest, FindsFilesAndTakesRelativePathsFromWhereItWasMade) {
+    fs::create_directories(dir_ / "music" / "inner");
+    fs::copy_file(mp3_, dir_ / "music" / "inner" / "b.mp3");
+    fs::copy_file(mp3_, dir_ / "music" / "a.mp3");
+    fs::current_path(dir_);
+    Player player;
+    std::vector<fs::path> found = player.find_files("music");
+    std::sort(found.begin(), found.end());
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_EQ(found[0], dir_ / "music" / "a.mp3");
+    EXPECT_EQ(found[1], dir_ / "music" / "inner" / "b.mp3");
+    player.open("tone.mp3");
+    EXPECT_EQ(player.frequency(), 44100);
+}
+
+TEST_F(FacadePlayerTest, ReachesTheFullInterfaceEarlyAndLateBound) {
+    Player player;
+    player.open(mp3_);
+    EXPECT_EQ(player.control().get_MP3GetFrequency(), 44100);
+    std::vector<Variant> none;
+    EXPECT_EQ(player.invoke("MP3GetLength", CallKind::property_get, none).to_i4(),
+              player.length().count());
+    std::vector<Variant> start{Variant(std::int32_t{250})};
+    player.invoke(player.member_id("MP3PlayStartPosition"), CallKind::property_put, start);
+    EXPECT_EQ(player.range_start(), 250ms);
+    // By-reference arguments come back changed: the control clamps volumes.
+    std::vector<Variant> volumes{Variant(std::int16_t{150}), Variant(std::int16_t{-5})};
+    player.invoke("MP3SetWaveVolume", CallKind::method, volumes);
+    EXPECT_EQ(volumes[0].to_i2(), 100);
+    EXPECT_EQ(volumes[1].to_i2(), 0);
+}
+
+}  // namespace
+}  // namespace tunebrix
