@@ -2,33 +2,19 @@
 // poll as a timer on the Qt event loop.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-
-#include "control/tunebrix_player.h"
-#include "facade/site.h"
+#include "facade/container_site.h"
 #include "hosts/qt/qt_container.h"
 
 namespace tunebrix::detail {
 
-class QtSite final : public Site {
+class QtSite final : public ContainerSite<qt::QtContainer> {
   public:
-    explicit QtSite(QWidget* form) : container_(form) {}
-    ~QtSite() override;
+    explicit QtSite(QWidget* form) : ContainerSite(form) {}
 
-    void Create(PlayerEvents& events) override;
-    PlayerInterface& control() override { return *control_; }
-    void Poll() override { control_->Poll(); }
-    void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
     // Runs the Qt event loop until `done` or the timeout.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 
     qt::ControlFace* face() const { return container_.face(); }
-
-  private:
-    qt::QtContainer container_;  // outlives the control sited in it
-    std::optional<TunebrixPlayer> control_;
-    std::uint32_t cookie_ = 0;
 };
 
 }  // namespace tunebrix::detail

@@ -7,13 +7,9 @@
 # `tunebrix convert` of the same file.
 set -euo pipefail
 prefix=$1 source=$2 work=$3 tunebrix=$4 sanitizers=${5:-}
-for tool in sox lame pkg-config; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$work"
-mkdir -p "$work/system"
-chmod 755 "$work/system"
-export TUNEBRIX_SYSTEM_DIR="$work/system"
+. "$(dirname "$0")/common.sh"
+needs sox lame pkg-config
+fresh_work_dir "$work"
 
 PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists tunebrix
 options=(-DCMAKE_PREFIX_PATH="$prefix")

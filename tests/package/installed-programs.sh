@@ -7,13 +7,9 @@
 # ID3v2 tag.
 set -euo pipefail
 build=$1 work=$2
-for tool in sox lame; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
-done
-rm -rf "$work"
-mkdir -p "$work/system"
-chmod 755 "$work/system"
-export TUNEBRIX_SYSTEM_DIR="$work/system"
+. "$(dirname "$0")/common.sh"
+needs sox lame
+fresh_work_dir "$work"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
