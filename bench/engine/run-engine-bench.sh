@@ -68,9 +68,8 @@ sort_median() { sort -g | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] 
 
 # The control's status poll period (control/tunebrix_player.cpp). The control
 # reports the end of a play at its first poll after the engine has written the
-# last sample, on average half a period later; `tunebrix convert` ends when
-# the engine closes the WAV file instead, and waits for the poll only when it
-# missed the close (a play that ended before the command began to watch).
+# last sample, on average half a period later, and `tunebrix convert` waits
+# for that report.
 poll_ms=350
 
 # The bytes of a millisecond of samples in a WAV file, as the engine counts
@@ -154,14 +153,12 @@ compare() {
     if [[ $kind == cli ]]; then
         # What the fixed cost leaves of the extra time is the wait for the
         # control's poll, 0 to 350 ms in one run by where the end falls between
-        # two polls (half the period on average over lengths and paces) when
-        # the command waits for it, and near 0 when it ends on the file's
-        # close; plus the engine's decoding time against mpg123's (its own
-        # pairs above).
+        # two polls (half the period on average over lengths and paces); plus
+        # the engine's decoding time against mpg123's (its own pairs above).
         local extra_median
         extra_median=$(awk '{ print ($1 - $2) * 1e3 }' "$pairs" | sort_median)
         awk -v n="$tag" -v e="$extra_median" -v f="$cli_fixed_ms" -v p="$poll_ms" 'BEGIN {
-            printf "%s: extra wall time over mpg123 %.0f ms (median of the pairs), the command'"'"'s fixed cost %d ms: %.0f ms left for the wait for the control'"'"'s poll and the engine'"'"'s decoding against mpg123'"'"'s; waiting for the poll would add %.0f ms on average (half its %d ms period), but the command ends on the WAV file'"'"'s close\n", n, e, f, e - f, p / 2, p
+            printf "%s: extra wall time over mpg123 %.0f ms (median of the pairs), the command'"'"'s fixed cost %d ms: %.0f ms left for the wait for the control'"'"'s poll and the engine'"'"'s decoding against mpg123'"'"'s; the wait for the poll adds %.0f ms on average (half its %d ms period)\n", n, e, f, e - f, p / 2, p
         }'
     fi
     rm -f "$ours" "$theirs"

@@ -10,7 +10,6 @@
 #include "hosts/cli/end_of_play.h"
 #include "hosts/cli/failure.h"
 #include "hosts/cli/failure_hints.h"
-#include "hosts/cli/file_closed_watch.h"
 #include "hosts/cli/play_range.h"
 #include "hosts/cli/play_time.h"
 #include "hosts/cli/status_line.h"
@@ -21,7 +20,7 @@ namespace tunebrix::cli {
 namespace {
 
 // The progress bar's refresh on a terminal; without one the thread sleeps
-// until the control's own timer, the WAV file's close or Ctrl-C wakes it.
+// until the control's own timer or Ctrl-C wakes it.
 constexpr std::int32_t kBarMs = 100;
 constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
@@ -68,25 +67,16 @@ int convert_command(int argc, char** argv) {
 
         StatusLine bar;
         HeadlessMessageLoop& loop = host.container().loop();
-        // The engine closes the WAV file once it is complete, up to a poll
-        // period before the control reports the end; either ends the wait. A
-        // play so short that it closed before the watch began ends on the poll.
-        FileClosedWatch written(wav);
-        loop.WatchReadable(written.fd());
         interrupt.WakeOnRaise(&loop);
         struct WakeEnd {
             InterruptFlag& interrupt;
-            HeadlessMessageLoop& loop;
-            ~WakeEnd() {
-                interrupt.WakeOnRaise(nullptr);
-                loop.WatchReadable(-1);
-            }
-        } wake_end{interrupt, loop};
+            ~WakeEnd() { interrupt.WakeOnRaise(nullptr); }
+        } wake_end{interrupt};
         std::int64_t bar_due = 0;
         while (!ended) {
             const std::int64_t wait =
                 bar.live() ? std::max<std::int64_t>(bar_due - loop.NowMs(), 0) : kLongestWaitMs;
-            loop.RunUntil([&] { return ended || interrupt.raised() || written.Closed(); },
+            loop.RunUntil([&] { return ended || interrupt.raised(); },
                           static_cast<std::int32_t>(wait));
             if (interrupt.raised()) {
                 bar.Clear();
@@ -96,7 +86,6 @@ int convert_command(int argc, char** argv) {
                 PrintWarning("conversion stopped; " + wav + " holds what was written");
                 return kExitInterrupted;
             }
-            if (written.Closed()) break;
             if (!ended && bar.live() && loop.NowMs() >= bar_due) {
                 bar_due = loop.NowMs() + kBarMs;
                 const std::int32_t percent = player.get_MP3GetSliderPosition();
