@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The playback benchmark: `tunebrix play` against `mpg123 -q -o pulse` on the
-# same clip, played to a null sink of a private PulseAudio server, in
-# alternating pairs. Per run: the client's CPU time and voluntary context
+# same clip, played to a null sink of a private PulseAudio server (or, with
+# TUNEBRIX_SOUND_SERVER=pipewire, of a private PipeWire with its PulseAudio
+# service), in alternating pairs. Per run: the client's CPU time and voluntary context
 # switches (/usr/bin/time), the server's CPU time (/proc/PID/stat before and
-# after) and the wall time. Then the same with a host that reads MP3GetVolume
+# after, summed over its processes) and the wall time. Then the same with a host that reads MP3GetVolume
 # every 350 ms (`tunebrix script`), as the Qt player does, so that the peak
 # meter's cost counts. Last, how promptly playback answers (PLAYBACK_LATENCY:
 # first sound, pause, stop, seek, position, end, the gap between two files).
@@ -26,7 +27,10 @@ here=$(cd "$(dirname "$0")" && pwd)
 seconds=30 pairs=${4:-7} rounds=5 gap=()
 $smoke && seconds=3 pairs=${4:-1} rounds=1 gap=(--gap-reported-only)
 
-for tool in sox lame mpg123 pactl pulseaudio /usr/bin/time; do
+server=${TUNEBRIX_SOUND_SERVER:-pulseaudio}
+server_tools=(pulseaudio)
+[[ $server == pipewire ]] && server_tools=(pipewire pipewire-pulse wireplumber dbus-daemon)
+for tool in sox lame mpg123 pactl "${server_tools[@]}" /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "playback bench: $tool is missing" >&2; exit 1; }
 done
 
@@ -64,7 +68,9 @@ export PULSE_SERVER
 # The engine each run uses is the one inside this tunebrix, not one deployed
 # earlier.
 export TUNEBRIX_SYSTEM_DIR=$work/system
-server_pid=$(cat "$server_dir/pid")
+# PulseAudio is one process; PipeWire is pipewire, its session manager,
+# its PulseAudio service and their session bus: all of them count.
+server_pids=$(cat "$server_dir/pid" 2>/dev/null || cat "$server_dir/pids")
 ticks=$(getconf CLK_TCK)
 
 # The meter host: open, play, read the level every 350 ms until a second
@@ -87,7 +93,13 @@ declare -A cmd=(
     [mpg123]="mpg123 -q -o pulse $clip"
 )
 
-server_ticks() { awk '{ print $14 + $15 }' "/proc/$server_pid/stat"; }
+server_ticks() {
+    local pid sum=0
+    for pid in $server_pids; do
+        sum=$((sum + $(awk '{ print $14 + $15 }' "/proc/$pid/stat")))
+    done
+    echo "$sum"
+}
 
 # One run: prints "client_s server_s voluntary_switches wall_s".
 run_one() {
@@ -138,7 +150,7 @@ compare() {
     }'
 }
 
-echo "clip: $seconds s VBR -V2; server: private PulseAudio, null sink (pid $server_pid)"
+echo "clip: $seconds s VBR -V2; server: private $server, null sink (pids $(paste -sd' ' <<<"$server_pids"))"
 compare play
 compare meter
 echo "latencies on the null sink's monitor (playback_latency, $rounds rounds):"

@@ -122,12 +122,18 @@ class PrivateServer:
         return done.stdout.strip()
 
     def kill(self):
-        """Kills the server outright and returns once it is gone."""
-        pid = int((self.directory / "pid").read_text())
-        os.kill(pid, signal.SIGKILL)
-        proc = pathlib.Path(f"/proc/{pid}")
-        while proc.exists() and "Z" not in (proc / "stat").read_text().split()[2]:
-            time.sleep(0.01)
+        """Kills the server outright (all its processes: PipeWire runs
+        several) and returns once it is gone."""
+        pid_file = self.directory / "pid"
+        if not pid_file.exists():
+            pid_file = self.directory / "pids"
+        pids = [int(line) for line in pid_file.read_text().split()]
+        for pid in pids:
+            os.kill(pid, signal.SIGKILL)
+        for pid in pids:
+            proc = pathlib.Path(f"/proc/{pid}")
+            while proc.exists() and "Z" not in (proc / "stat").read_text().split()[2]:
+                time.sleep(0.01)
 
     def stop(self):
         subprocess.run([str(PULSE_SERVER_SCRIPT), "stop", str(self.directory)], check=False)

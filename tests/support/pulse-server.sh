@@ -6,9 +6,16 @@
 # sound devices.
 # The server lives in DIR (its runtime directory and socket); nothing of the
 # user's own sound setup is touched.
+# With TUNEBRIX_SOUND_SERVER=pipewire the server is PipeWire's PulseAudio
+# service instead (pipewire-server.sh); a server without sinks is always
+# PulseAudio, as PipeWire's service offers a placeholder sink of its own.
 set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?runtime directory}
+here=$(dirname "$0")
+if [[ $cmd == start && ${TUNEBRIX_SOUND_SERVER:-pulseaudio} == pipewire && ${3:-} != --no-sink ]]; then
+    exec "$here/pipewire-server.sh" start "$dir"
+fi
 sink=("--load=module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null")
 [[ ${3:-} == --no-sink ]] && sink=()
 mkdir -p "$dir"
@@ -49,6 +56,9 @@ start)
     stop
     exit 1
     ;;
-stop) stop ;;
+stop)
+    stop
+    "$here/pipewire-server.sh" stop "$dir"
+    ;;
 *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
 esac
