@@ -1,7 +1,5 @@
 #include "platform/multimedia/pulse_mixer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -13,7 +11,9 @@
 #include "platform/automation/code_page.h"
 #include "platform/multimedia/mixer_api.h"
 #include "platform/multimedia/mixer_multimedia.h"
+#include "platform/multimedia/process_stream_volume.h"
 #include "platform/multimedia/pulse_mixer_connection.h"
+#include "platform/multimedia/pulse_volume_words.h"
 
 namespace tunebrix::multimedia {
 namespace {
@@ -24,7 +24,6 @@ constexpr std::uint32_t kSpeakerVolumeControl = 1;
 constexpr std::uint32_t kPeakMeterControl = 2;
 constexpr std::int32_t kVolumeMaximum = 0xFFFF;
 constexpr std::int32_t kPeakMaximum = 32767;
-constexpr std::uint32_t kFullVolumeWord = 0xFFFFFFFF;
 
 // The meter stream runs only while someone reads the level: it opens on the
 // first reading and closes once nobody has read for a while. It delivers one
@@ -35,79 +34,6 @@ constexpr std::uint32_t kMeterRate = 10;
 constexpr std::chrono::milliseconds kMeterStale{400};
 constexpr std::chrono::milliseconds kFirstPeakWait{400};
 constexpr std::chrono::milliseconds kMeterIdle{2000};
-
-// 16-bit device levels onto PulseAudio volumes and back; the round trip of a
-// level is exact.
-pa_volume_t volume_from_level(std::uint32_t level) {
-    return static_cast<pa_volume_t>(std::lround(level * double{PA_VOLUME_NORM} / 0xFFFF));
-}
-
-std::uint32_t level_from_volume(pa_volume_t volume) {
-    return static_cast<std::uint32_t>(
-        std::min(std::lround(volume * 65535.0 / PA_VOLUME_NORM), long{0xFFFF}));
-}
-
-enum class Side { Left, Right, Middle };
-
-Side side_of(pa_channel_position_t position) {
-    switch (position) {
-        case PA_CHANNEL_POSITION_FRONT_LEFT:
-        case PA_CHANNEL_POSITION_REAR_LEFT:
-        case PA_CHANNEL_POSITION_FRONT_LEFT_OF_CENTER:
-        case PA_CHANNEL_POSITION_SIDE_LEFT:
-        case PA_CHANNEL_POSITION_TOP_FRONT_LEFT:
-        case PA_CHANNEL_POSITION_TOP_REAR_LEFT:
-            return Side::Left;
-        case PA_CHANNEL_POSITION_FRONT_RIGHT:
-        case PA_CHANNEL_POSITION_REAR_RIGHT:
-        case PA_CHANNEL_POSITION_FRONT_RIGHT_OF_CENTER:
-        case PA_CHANNEL_POSITION_SIDE_RIGHT:
-        case PA_CHANNEL_POSITION_TOP_FRONT_RIGHT:
-        case PA_CHANNEL_POSITION_TOP_REAR_RIGHT:
-            return Side::Right;
-        default:
-            return Side::Middle;
-    }
-}
-
-// A volume word from per-channel volumes: each side is its loudest channel;
-// a stream without sides (mono) gives its volume to both.
-std::uint32_t word_from_volume(const pa_cvolume& volume, const pa_channel_map& map) {
-    pa_volume_t left = PA_VOLUME_MUTED;
-    pa_volume_t right = PA_VOLUME_MUTED;
-    bool has_left = false;
-    bool has_right = false;
-    for (unsigned i = 0; i < volume.channels && i < map.channels; ++i) {
-        Side side = side_of(map.map[i]);
-        if (side == Side::Left) {
-            left = std::max(left, volume.values[i]);
-            has_left = true;
-        } else if (side == Side::Right) {
-            right = std::max(right, volume.values[i]);
-            has_right = true;
-        }
-    }
-    pa_volume_t loudest = pa_cvolume_max(&volume);
-    if (!has_left) left = loudest;
-    if (!has_right) right = loudest;
-    return level_from_volume(left) | level_from_volume(right) << 16;
-}
-
-// Per-channel volumes from a word: sides take their level, channels in the
-// middle (mono, centre, LFE) the average of both.
-pa_cvolume volume_from_word(std::uint32_t word, const pa_channel_map& map) {
-    pa_volume_t left = volume_from_level(word & 0xFFFF);
-    pa_volume_t right = volume_from_level(word >> 16);
-    pa_cvolume volume{};
-    volume.channels = map.channels;
-    for (unsigned i = 0; i < map.channels; ++i) {
-        Side side = side_of(map.map[i]);
-        volume.values[i] = side == Side::Left    ? left
-                           : side == Side::Right ? right
-                                                 : (left + right) / 2;
-    }
-    return volume;
-}
 
 std::string ansi_name(const char* utf8, std::size_t max_bytes) {
     if (!utf8) return {};
@@ -122,14 +48,6 @@ struct SinkState {
     pa_cvolume volume{};
 };
 
-struct StreamState {
-    std::uint32_t index = 0;
-    pa_channel_map map{};
-    pa_cvolume volume{};
-    bool writable = false;
-    std::string process_id;
-};
-
 void collect_sink(pa_context*, const pa_sink_info* info, int end, void* sinks) {
     if (end != 0 || !info) return;
     static_cast<std::vector<SinkState>*>(sinks)->push_back(
@@ -138,18 +56,10 @@ void collect_sink(pa_context*, const pa_sink_info* info, int end, void* sinks) {
                   info->volume});
 }
 
-void collect_stream(pa_context*, const pa_sink_input_info* info, int end, void* streams) {
-    if (end != 0 || !info) return;
-    const char* process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-    static_cast<std::vector<StreamState>*>(streams)->push_back(
-        StreamState{info->index, info->channel_map, info->volume, info->volume_writable != 0,
-                    process ? process : ""});
-}
-
 class PulseMixer final : public MixerBackend {
   public:
     explicit PulseMixer(std::string server)
-        : connection_(std::move(server), [this](pa_context* context) { watch_streams(context); }) {}
+        : connection_(std::move(server), [this](pa_context* context) { volume_.watch(context); }) {}
 
     ~PulseMixer() override {
         const PulseLock lock = connection_.lock();
@@ -162,12 +72,7 @@ class PulseMixer final : public MixerBackend {
         const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         if (!context || !default_sink(context)) return std::nullopt;
-        if (process_volume_) return process_volume_;
-        for (const StreamState& stream : streams(context)) {
-            if (stream.process_id == process_id_)
-                return word_from_volume(stream.volume, stream.map);
-        }
-        return kFullVolumeWord;
+        return volume_.read(context);
     }
 
     bool set_wave_volume(std::uint32_t word) override {
@@ -175,15 +80,7 @@ class PulseMixer final : public MixerBackend {
         const PulseLock lock = connection_.lock();
         pa_context* context = connection_.context();
         if (!context || !default_sink(context)) return false;
-        // Kept before the streams are listed: a stream that appears from
-        // here on is caught by the subscription.
-        process_volume_ = word;
-        for (const StreamState& stream : streams(context)) {
-            if (stream.process_id != process_id_ || !stream.writable) continue;
-            pa_cvolume volume = volume_from_word(word, stream.map);
-            connection_.complete(
-                pa_context_set_sink_input_volume(context, stream.index, &volume, nullptr, nullptr));
-        }
+        volume_.set(context, word);
         return true;
     }
 
@@ -302,49 +199,6 @@ class PulseMixer final : public MixerBackend {
         return found.front();
     }
 
-    std::vector<StreamState> streams(pa_context* context) {
-        std::vector<StreamState> found;
-        connection_.complete(pa_context_get_sink_input_info_list(context, collect_stream, &found));
-        return found;
-    }
-
-    // Gives this process's volume to each of its streams as it appears.
-    void watch_streams(pa_context* context) {
-        pa_context_set_subscribe_callback(
-            context,
-            [](pa_context* c, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
-                auto* mixer = static_cast<PulseMixer*>(self);
-                if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) !=
-                        PA_SUBSCRIPTION_EVENT_SINK_INPUT ||
-                    (event & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_NEW ||
-                    !mixer->process_volume_) {
-                    return;
-                }
-                pa_operation* lookup = pa_context_get_sink_input_info(
-                    c, index,
-                    [](pa_context* c, const pa_sink_input_info* info, int end, void* self) {
-                        static_cast<PulseMixer*>(self)->take_up_volume(c, info, end);
-                    },
-                    mixer);
-                if (lookup) pa_operation_unref(lookup);
-            },
-            this);
-        pa_operation* subscribe =
-            pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr);
-        if (subscribe) pa_operation_unref(subscribe);
-    }
-
-    // On the loop's thread, lock held.
-    void take_up_volume(pa_context* context, const pa_sink_input_info* info, int end) {
-        if (end != 0 || !info || !process_volume_ || !info->volume_writable) return;
-        const char* process = pa_proplist_gets(info->proplist, PA_PROP_APPLICATION_PROCESS_ID);
-        if (!process || process != process_id_) return;
-        pa_cvolume volume = volume_from_word(*process_volume_, info->channel_map);
-        pa_operation* set =
-            pa_context_set_sink_input_volume(context, info->index, &volume, nullptr, nullptr);
-        if (set) pa_operation_unref(set);
-    }
-
     bool meter_running() const {
         return meter_ && PA_STREAM_IS_GOOD(pa_stream_get_state(meter_.get()));
     }
@@ -449,9 +303,7 @@ class PulseMixer final : public MixerBackend {
 
     std::mutex calls_;
     PulseConnection connection_;
-    const std::string process_id_ = std::to_string(getpid());
-    // Written with the loop's lock held, on either thread.
-    std::optional<std::uint32_t> process_volume_;
+    ProcessStreamVolume volume_{connection_};
     PulseStream meter_;
     std::chrono::steady_clock::time_point last_read_;
     pa_time_event* idle_check_ = nullptr;

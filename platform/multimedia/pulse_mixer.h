@@ -1,11 +1,12 @@
 // The mixer backend over PulseAudio (or PipeWire's PulseAudio service).
 //
-// - Wave output device 0 is this process's own playback volume: the word set
-//   last is kept and applied to every sink input whose
-//   application.process.id is this process, now and as new ones appear, so a
-//   stream started before or after the setting takes it up. Levels map
-//   0..0xFFFF onto 0..PA_VOLUME_NORM per channel. Until a word is set, the
-//   volume of the process's first stream is read (full when there is none).
+// - Wave output device 0 is this process's own playback volume
+//   (ProcessStreamVolume): the word set last holds for every sink input
+//   whose application.process.id is this process, now and as new ones
+//   appear, over what a session manager restores for the program; a change
+//   made later in a desktop mixer becomes the word. Levels map 0..0xFFFF
+//   onto 0..PA_VOLUME_NORM per channel. Until a word is set, the volume of
+//   the process's first stream is read (full when there is none).
 // - Mixer device 0 is the default sink: its speakers destination line has a
 //   volume control (0..65535 onto the sink's volume; larger values clamp),
 //   and its wave-output source line, the sink's monitor, a peak meter

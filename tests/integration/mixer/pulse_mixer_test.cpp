@@ -1,4 +1,5 @@
 // The mixer members against a real PulseAudio server with a null sink.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "mixer/speaker_volume.h"
 #include "mixer/wave_volume.h"
 #include "platform/multimedia/mixer_multimedia.h"
+#include "platform/multimedia/process_stream_volume.h"
 #include "tests/integration/mixer/sound_check.h"
 
 namespace tunebrix::mixer {
@@ -121,6 +123,67 @@ TEST(WaveVolume, LeavesTheSinkAndOtherProgramsAlone) {
     EXPECT_EQ(shown, (std::vector<std::uint32_t>{65536, 65536}));
 }
 
+// The raw volume of a channel at the wave volume's 100 (a level of 0x7FBC).
+constexpr int kRawAtHundred = 32701;
+// What this process's stream needs to outlive before a change to it counts
+// as a person's rather than the session manager's.
+constexpr auto kPastRestore = multimedia::ProcessStreamVolume::kRestoreWindow + 300ms;
+
+// PipeWire keeps volumes as floats, so a raw volume may come back a step off.
+MATCHER_P2(RawVolumesNear, left, right, "") {
+    return arg.size() == 2 && std::abs(static_cast<int>(arg[0]) - int{left}) <= 2 &&
+           std::abs(static_cast<int>(arg[1]) - int{right}) <= 2;
+}
+
+TEST(WaveVolume, HoldsOverTheVolumeTheServerRemembersForTheProgram) {
+    {
+        // A first stream, turned down in a mixer: the server remembers that
+        // volume for the program and gives it to its next stream.
+        tunebrix::testing::TonePlayer tone(0.5f);
+        std::optional<std::uint32_t> first = tunebrix::testing::own_sink_input();
+        ASSERT_TRUE(first.has_value());
+        tunebrix::testing::run_command("pactl set-sink-input-volume " + std::to_string(*first) +
+                                       " 20%");
+        std::this_thread::sleep_for(300ms);
+    }
+    Multimedia& api = system_multimedia();
+    std::int16_t left = 100, right = 100;
+    SetWaveVolume(api, left, right);
+    tunebrix::testing::TonePlayer tone(0.5f);
+    std::this_thread::sleep_for(kPastRestore);
+
+    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
+    ASSERT_TRUE(stream.has_value());
+    EXPECT_THAT(tunebrix::testing::sink_input_volumes(*stream),
+                RawVolumesNear(kRawAtHundred, kRawAtHundred));
+    EXPECT_EQ(GetWaveVolumeLeft(api), 50);
+    EXPECT_EQ(GetWaveVolumeRight(api), 50);
+}
+
+TEST(WaveVolume, AChangeInADesktopMixerReadsBackAndHoldsForTheNextStream) {
+    Multimedia& api = system_multimedia();
+    std::int16_t left = 100, right = 100;
+    SetWaveVolume(api, left, right);
+    {
+        tunebrix::testing::TonePlayer tone(0.5f);
+        std::this_thread::sleep_for(kPastRestore);
+        std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
+        ASSERT_TRUE(stream.has_value());
+        tunebrix::testing::run_command("pactl set-sink-input-volume " + std::to_string(*stream) +
+                                       " 30% 40%");
+        EXPECT_EQ(GetWaveVolumeLeft(api), 30);
+        EXPECT_EQ(GetWaveVolumeRight(api), 40);
+    }
+    EXPECT_EQ(GetWaveVolumeLeft(api), 30);
+    EXPECT_EQ(GetWaveVolumeRight(api), 40);
+
+    tunebrix::testing::TonePlayer next(0.5f);
+    std::this_thread::sleep_for(kPastRestore);
+    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
+    ASSERT_TRUE(stream.has_value());
+    EXPECT_THAT(tunebrix::testing::sink_input_volumes(*stream), RawVolumesNear(19661, 26214));
+}
+
 // Polls the meter until `accept` holds, for at most four seconds: an idle
 // null sink renders far ahead, so a stream that starts is heard late.
 template <typename Accept>
@@ -135,6 +198,9 @@ std::optional<std::int32_t> settle(Multimedia& api, std::uint32_t handle, Accept
 }
 
 TEST_F(PulseMixerTest, PeakLevelFollowsWhatPlays) {
+    // At full volume, whatever the server remembers for this program from
+    // the tests before.
+    api_.waveOutSetVolume(0, 0xFFFFFFFF);
     tunebrix::testing::TonePlayer tone(0.9f);
     std::optional<std::int32_t> loud =
         settle(api_, handle_, [](std::int32_t v) { return v >= 80; });

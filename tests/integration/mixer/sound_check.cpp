@@ -1,12 +1,14 @@
 #include "tests/integration/mixer/sound_check.h"
 
 #include <pulse/simple.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <regex>
 #include <stdexcept>
+#include <utility>
 
 namespace tunebrix::testing {
 namespace {
@@ -27,15 +29,56 @@ std::string run_command(const std::string& command) {
     return output;
 }
 
-std::vector<std::uint32_t> sink_volumes(const std::string& sink) {
-    std::string output = run_command("pactl get-sink-volume " + sink);
+namespace {
+
+// The raw values of a "Volume:" line: "front-left: 32768 /  50% / ...".
+std::vector<std::uint32_t> raw_volumes(const std::string& line) {
     std::vector<std::uint32_t> volumes;
     static const std::regex value(R"(:\s*(\d+)\s*/)");
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), value);
+    for (auto it = std::sregex_iterator(line.begin(), line.end(), value);
          it != std::sregex_iterator(); ++it) {
         volumes.push_back(static_cast<std::uint32_t>(std::stoul((*it)[1])));
     }
     return volumes;
+}
+
+// `pactl list sink-inputs` cut into one block of text per sink input.
+std::vector<std::pair<std::uint32_t, std::string>> sink_inputs() {
+    const std::string output = run_command("pactl list sink-inputs");
+    static const std::regex header(R"(Sink Input #(\d+))");
+    std::vector<std::pair<std::uint32_t, std::string>> blocks;
+    auto it = std::sregex_iterator(output.begin(), output.end(), header);
+    for (; it != std::sregex_iterator(); ++it) {
+        const std::size_t from = static_cast<std::size_t>(it->position()) + it->length();
+        std::size_t to = output.find("Sink Input #", from);
+        blocks.emplace_back(static_cast<std::uint32_t>(std::stoul((*it)[1])),
+                            output.substr(from, to == std::string::npos ? to : to - from));
+    }
+    return blocks;
+}
+
+}  // namespace
+
+std::vector<std::uint32_t> sink_volumes(const std::string& sink) {
+    return raw_volumes(run_command("pactl get-sink-volume " + sink));
+}
+
+std::optional<std::uint32_t> own_sink_input() {
+    const std::string process = "application.process.id = \"" + std::to_string(getpid()) + "\"";
+    for (const auto& [index, block] : sink_inputs()) {
+        if (block.find(process) != std::string::npos) return index;
+    }
+    return std::nullopt;
+}
+
+std::vector<std::uint32_t> sink_input_volumes(std::uint32_t index) {
+    for (const auto& [found, block] : sink_inputs()) {
+        if (found != index) continue;
+        const std::size_t line = block.find("\tVolume:");
+        if (line == std::string::npos) break;
+        return raw_volumes(block.substr(line, block.find('\n', line) - line));
+    }
+    return {};
 }
 
 TonePlayer::TonePlayer(float amplitude) : amplitude_(amplitude) {

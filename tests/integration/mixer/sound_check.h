@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,12 @@ std::string run_command(const std::string& command);
 
 // The raw per-channel volumes of a sink, as pactl prints them.
 std::vector<std::uint32_t> sink_volumes(const std::string& sink);
+
+// The index of this process's first sink input, if it has one.
+std::optional<std::uint32_t> own_sink_input();
+
+// The raw per-channel volumes of a sink input, as pactl prints them.
+std::vector<std::uint32_t> sink_input_volumes(std::uint32_t index);
 
 // A stereo 440 Hz tone from this process, through its own playback stream on
 // the default sink, until destroyed. The stream exists when the constructor
