@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -33,6 +34,9 @@ constexpr pa_usec_t kFirstWriteUsec = 100'000;
 // How long a timing answer is carried forward by the clock.
 constexpr std::chrono::milliseconds kTimingLifetime{1000};
 constexpr std::chrono::milliseconds kPromptAnswer{10};
+// Less than this left in the server when a drain is answered counts as all
+// played.
+constexpr pa_usec_t kPlayedOutUsec = 10'000;
 
 class PulsePlaybackStream final : public PlaybackStream {
   public:
@@ -61,6 +65,11 @@ class PulsePlaybackStream final : public PlaybackStream {
     static void on_done(pa_stream*, int, void* self) {
         static_cast<PulsePlaybackStream*>(self)->wake();
     }
+    static void on_alarm(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* stream = static_cast<PulsePlaybackStream*>(self);
+        stream->alarm_rang_ = true;
+        stream->wake();
+    }
     static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
         auto* stream = static_cast<PulsePlaybackStream*>(self);
         stream->timed_out_ = true;
@@ -76,6 +85,13 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool take_interrupt() { return std::exchange(interrupted_, false); }
     // Waits until `operation` has ended or the stream has failed.
     void await(PulseOperation operation);
+    // After the server has answered a drain: waits, on the clock, until it
+    // has read all that was written. PipeWire's PulseAudio service may answer
+    // a drain that follows a flush at once, with a second of audio still
+    // queued.
+    DrainResult play_out_rest();
+    // Sleeps for `usec`; false when interrupted first.
+    bool sleep_for(pa_usec_t usec);
     // Hands what is staged to the server in one write.
     bool send_staged();
     // Frames written but not heard yet, from the last timing answer.
@@ -91,6 +107,7 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool first_write_ = true;
     std::vector<std::byte> staged_;  // taken from the writer, not yet sent
     bool timed_out_ = false;
+    bool alarm_rang_ = false;
     bool interrupted_ = false;
     std::uint64_t frames_written_ = 0;
     // The server's last timing answer while the stream ran: when it came and
@@ -232,11 +249,46 @@ DrainResult PulsePlaybackStream::drain() {
     for (;;) {
         if (!stream_ready()) return DrainResult::failed;
         if (pa_operation_get_state(operation.get()) != PA_OPERATION_RUNNING) {
-            return DrainResult::drained;
+            return play_out_rest();
         }
         if (take_interrupt()) return DrainResult::interrupted;
         pa_threaded_mainloop_wait(loop_.get());
     }
+}
+
+DrainResult PulsePlaybackStream::play_out_rest() {
+    std::optional<std::int64_t> read_before;
+    for (;;) {
+        await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
+        if (!stream_ready()) return DrainResult::failed;
+        const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+        if (timing == nullptr || timing->write_index_corrupt != 0 ||
+            timing->read_index_corrupt != 0 || timing->read_index == read_before) {
+            return DrainResult::drained;  // nothing to go by, or a server that stands still
+        }
+        const std::int64_t left = timing->write_index - timing->read_index;
+        const std::uint64_t frames_left =
+            left > 0 ? static_cast<std::uint64_t>(left) / format_.frame_bytes() : 0;
+        const pa_usec_t usec = frames_left * 1'000'000 / format_.rate;
+        if (usec <= kPlayedOutUsec) return DrainResult::drained;
+        read_before = timing->read_index;
+        if (!sleep_for(usec)) return DrainResult::interrupted;
+    }
+}
+
+bool PulsePlaybackStream::sleep_for(pa_usec_t usec) {
+    alarm_rang_ = false;
+    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_.get());
+    std::unique_ptr<pa_time_event, std::function<void(pa_time_event*)>> alarm(
+        pa_context_rttime_new(context_.get(), pa_rtclock_now() + usec, &on_alarm, this),
+        [api](pa_time_event* event) { api->time_free(event); });
+    if (!alarm) return true;
+    while (!alarm_rang_) {
+        if (take_interrupt()) return false;
+        if (!stream_ready()) return true;
+        pa_threaded_mainloop_wait(loop_.get());
+    }
+    return true;
 }
 
 void PulsePlaybackStream::discard() {
