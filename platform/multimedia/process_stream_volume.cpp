@@ -51,19 +51,6 @@ ProcessStreamVolume::Stream ProcessStreamVolume::stream_of(const pa_sink_input_i
                   process != nullptr && process == process_id};
 }
 
-void ProcessStreamVolume::watch(pa_context* context) {
-    appeared_.clear();
-    pa_context_set_subscribe_callback(
-        context,
-        [](pa_context* c, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
-            static_cast<ProcessStreamVolume*>(self)->on_event(c, event, index);
-        },
-        this);
-    pa_operation* subscribe =
-        pa_context_subscribe(context, PA_SUBSCRIPTION_MASK_SINK_INPUT, nullptr, nullptr);
-    if (subscribe) pa_operation_unref(subscribe);
-}
-
 void ProcessStreamVolume::on_event(pa_context* context, pa_subscription_event_type_t event,
                                    std::uint32_t index) {
     if ((event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK) != PA_SUBSCRIPTION_EVENT_SINK_INPUT) return;

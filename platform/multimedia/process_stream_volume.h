@@ -10,8 +10,9 @@
 // later change, made in a desktop mixer, becomes the word: it is what reads
 // back, and what the next stream takes up.
 //
-// All calls with the connection's lock held; the subscription's callbacks
-// run on the loop's thread with it held too.
+// All calls with the connection's lock held; the owner of the connection
+// subscribes to sink input events and hands them to on_event, on the loop's
+// thread with the lock held too.
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -37,8 +38,10 @@ class ProcessStreamVolume {
     ProcessStreamVolume(const ProcessStreamVolume&) = delete;
     ProcessStreamVolume& operator=(const ProcessStreamVolume&) = delete;
 
-    // Follows the sink inputs on a newly ready context.
-    void watch(pa_context* context);
+    // A new connection: what was seen on the old one no longer holds.
+    void restart() { appeared_.clear(); }
+    // A sink input's subscription event, from the connection's owner.
+    void on_event(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index);
     // This process's volume word: while a stream plays, what it plays at
     // (the host's word while a restore may still be undone); else the word
     // set last; full when none was ever set.
@@ -57,7 +60,6 @@ class ProcessStreamVolume {
     static Stream stream_of(const pa_sink_input_info& info, const std::string& process_id);
     std::vector<Stream> list(pa_context* context);
 
-    void on_event(pa_context* context, pa_subscription_event_type_t event, std::uint32_t index);
     void on_stream(pa_context* context, const Stream& stream);
     bool just_appeared(std::uint32_t index) const;
     void give(pa_context* context, const Stream& stream, std::uint32_t word, bool wait);

@@ -27,11 +27,12 @@ constexpr std::int32_t kPeakMaximum = 32767;
 
 // The meter stream runs only while someone reads the level: it opens on the
 // first reading and closes once nobody has read for a while. It delivers one
-// peak per 1/10 s, so that the sink it listens to need not render finer than
-// that; a reading older than a few of those means the monitor went quiet (a
-// suspended sink): it reads 0.
+// peak per 1/10 s, two at a time, so that neither the sink it listens to nor
+// this process need wake more often than that; a reading older than a few of
+// those means the monitor went quiet (a suspended sink): it reads 0.
 constexpr std::uint32_t kMeterRate = 10;
-constexpr std::chrono::milliseconds kMeterStale{400};
+constexpr std::uint32_t kPeaksPerDelivery = 2;
+constexpr std::chrono::milliseconds kMeterStale{500};
 constexpr std::chrono::milliseconds kFirstPeakWait{400};
 constexpr std::chrono::milliseconds kMeterIdle{2000};
 
@@ -59,7 +60,7 @@ void collect_sink(pa_context*, const pa_sink_info* info, int end, void* sinks) {
 class PulseMixer final : public MixerBackend {
   public:
     explicit PulseMixer(std::string server)
-        : connection_(std::move(server), [this](pa_context* context) { volume_.watch(context); }) {}
+        : connection_(std::move(server), [this](pa_context* context) { watch(context); }) {}
 
     ~PulseMixer() override {
         const PulseLock lock = connection_.lock();
@@ -130,6 +131,9 @@ class PulseMixer final : public MixerBackend {
         std::optional<SinkState> sink = context ? default_sink(context) : std::nullopt;
         if (!sink) return std::nullopt;
         if (control_id == kSpeakerVolumeControl) {
+            // Asked afresh: a change made elsewhere a moment ago reads back.
+            sink = ask_default_sink(context);
+            if (!sink) return std::nullopt;
             return static_cast<std::int32_t>(level_from_volume(pa_cvolume_max(&sink->volume)));
         }
         if (control_id == kPeakMeterControl) return peak_reading(context, *sink);
@@ -189,7 +193,18 @@ class PulseMixer final : public MixerBackend {
         return name;
     }
 
+    // The default sink as last seen: the subscription forgets it when the
+    // server's sinks or its default change, so that a meter reading, read
+    // three times a second, costs no round trip to the server.
     std::optional<SinkState> default_sink(pa_context* context) {
+        if (!sink_known_) {
+            known_sink_ = ask_default_sink(context);
+            sink_known_ = true;
+        }
+        return known_sink_;
+    }
+
+    std::optional<SinkState> ask_default_sink(pa_context* context) {
         std::string name = default_sink_name(context);
         if (name.empty()) return std::nullopt;
         std::vector<SinkState> found;
@@ -197,6 +212,30 @@ class PulseMixer final : public MixerBackend {
             pa_context_get_sink_info_by_name(context, name.c_str(), collect_sink, &found));
         if (found.empty()) return std::nullopt;
         return found.front();
+    }
+
+    // On each new connection (lock held): follows the sinks, the server's
+    // default and this process's streams.
+    void watch(pa_context* context) {
+        sink_known_ = false;
+        volume_.restart();
+        pa_context_set_subscribe_callback(
+            context,
+            [](pa_context* c, pa_subscription_event_type_t event, std::uint32_t index, void* self) {
+                auto* mixer = static_cast<PulseMixer*>(self);
+                const auto facility = event & PA_SUBSCRIPTION_EVENT_FACILITY_MASK;
+                if (facility == PA_SUBSCRIPTION_EVENT_SINK_INPUT) {
+                    mixer->volume_.on_event(c, event, index);
+                } else {
+                    mixer->sink_known_ = false;
+                }
+            },
+            this);
+        const auto mask = static_cast<pa_subscription_mask_t>(PA_SUBSCRIPTION_MASK_SINK_INPUT |
+                                                              PA_SUBSCRIPTION_MASK_SINK |
+                                                              PA_SUBSCRIPTION_MASK_SERVER);
+        pa_operation* subscribe = pa_context_subscribe(context, mask, nullptr, nullptr);
+        if (subscribe) pa_operation_unref(subscribe);
     }
 
     bool meter_running() const {
@@ -232,7 +271,7 @@ class PulseMixer final : public MixerBackend {
             this);
         pa_buffer_attr attributes{};
         attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = sizeof(float);
+        attributes.fragsize = sizeof(float) * kPeaksPerDelivery;
         auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
                                                     PA_STREAM_ADJUST_LATENCY |
                                                     PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
@@ -304,6 +343,10 @@ class PulseMixer final : public MixerBackend {
     std::mutex calls_;
     PulseConnection connection_;
     ProcessStreamVolume volume_{connection_};
+    // The default sink as last seen, while sink_known_; both written with
+    // the loop's lock held, on either thread.
+    bool sink_known_ = false;
+    std::optional<SinkState> known_sink_;
     PulseStream meter_;
     std::chrono::steady_clock::time_point last_read_;
     pa_time_event* idle_check_ = nullptr;

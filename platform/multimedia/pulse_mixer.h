@@ -13,8 +13,11 @@
 //   (0..32767) fed by PulseAudio's peak detection. The meter's stream runs
 //   only while the meter is read: opened by the first reading (which waits
 //   a little for a first peak), closed two seconds after the last; 10 peaks
-//   a second, without keeping the sink awake. A reading older than a few
-//   peaks is 0.
+//   a second, delivered two at a time, without keeping the sink awake. A
+//   reading older than a few peaks is 0. The default sink is remembered
+//   between calls and forgotten when the server's sinks or its default
+//   change, so a reading costs no round trip to the server; the speaker
+//   volume is always asked afresh.
 // - One auxiliary device per sink, named after it, the default sink as
 //   "Master Volume", with the sink's volume.
 //
