@@ -2,8 +2,9 @@
 # Starts or stops a private PulseAudio server with a null sink, for tests.
 #   pulse-server.sh start DIR [--no-sink]   prints the PULSE_SERVER address on success
 #   pulse-server.sh stop DIR
-# With --no-sink the server offers no output at all, as a machine without
-# sound devices.
+# Like a desktop's server, it remembers each program's stream volume and gives
+# it to the program's next stream (module-stream-restore). With --no-sink
+# the server offers no output at all, as a machine without sound devices.
 # The server lives in DIR (its runtime directory and socket); nothing of the
 # user's own sound setup is touched.
 # With TUNEBRIX_SOUND_SERVER=pipewire the server is PipeWire's PulseAudio
@@ -41,6 +42,7 @@ start)
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
         --use-pid-file=no --log-target=file:"$dir/log" \
         "${sink[@]}" \
+        --load=module-stream-restore \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
         >/dev/null 2>&1 &
     echo $! >"$pidfile"

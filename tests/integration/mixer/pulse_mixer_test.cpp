@@ -135,15 +135,26 @@ MATCHER_P2(RawVolumesNear, left, right, "") {
            std::abs(static_cast<int>(arg[1]) - int{right}) <= 2;
 }
 
+// Turns this process's stream to `volumes` ("30%", "30% 40%"), as a person
+// would in a desktop mixer.
+void turn_own_stream(const std::string& volumes) {
+    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
+    ASSERT_TRUE(stream.has_value());
+    tunebrix::testing::run_command("pactl set-sink-input-volume " + std::to_string(*stream) + " " +
+                                   volumes);
+}
+
+std::vector<std::uint32_t> own_stream_volumes() {
+    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
+    return stream ? tunebrix::testing::sink_input_volumes(*stream) : std::vector<std::uint32_t>{};
+}
+
 TEST(WaveVolume, HoldsOverTheVolumeTheServerRemembersForTheProgram) {
     {
         // A first stream, turned down in a mixer: the server remembers that
         // volume for the program and gives it to its next stream.
         tunebrix::testing::TonePlayer tone(0.5f);
-        std::optional<std::uint32_t> first = tunebrix::testing::own_sink_input();
-        ASSERT_TRUE(first.has_value());
-        tunebrix::testing::run_command("pactl set-sink-input-volume " + std::to_string(*first) +
-                                       " 20%");
+        ASSERT_NO_FATAL_FAILURE(turn_own_stream("20%"));
         std::this_thread::sleep_for(300ms);
     }
     Multimedia& api = system_multimedia();
@@ -152,10 +163,7 @@ TEST(WaveVolume, HoldsOverTheVolumeTheServerRemembersForTheProgram) {
     tunebrix::testing::TonePlayer tone(0.5f);
     std::this_thread::sleep_for(kPastRestore);
 
-    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
-    ASSERT_TRUE(stream.has_value());
-    EXPECT_THAT(tunebrix::testing::sink_input_volumes(*stream),
-                RawVolumesNear(kRawAtHundred, kRawAtHundred));
+    EXPECT_THAT(own_stream_volumes(), RawVolumesNear(kRawAtHundred, kRawAtHundred));
     EXPECT_EQ(GetWaveVolumeLeft(api), 50);
     EXPECT_EQ(GetWaveVolumeRight(api), 50);
 }
@@ -167,10 +175,7 @@ TEST(WaveVolume, AChangeInADesktopMixerReadsBackAndHoldsForTheNextStream) {
     {
         tunebrix::testing::TonePlayer tone(0.5f);
         std::this_thread::sleep_for(kPastRestore);
-        std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
-        ASSERT_TRUE(stream.has_value());
-        tunebrix::testing::run_command("pactl set-sink-input-volume " + std::to_string(*stream) +
-                                       " 30% 40%");
+        ASSERT_NO_FATAL_FAILURE(turn_own_stream("30% 40%"));
         EXPECT_EQ(GetWaveVolumeLeft(api), 30);
         EXPECT_EQ(GetWaveVolumeRight(api), 40);
     }
@@ -179,9 +184,7 @@ TEST(WaveVolume, AChangeInADesktopMixerReadsBackAndHoldsForTheNextStream) {
 
     tunebrix::testing::TonePlayer next(0.5f);
     std::this_thread::sleep_for(kPastRestore);
-    std::optional<std::uint32_t> stream = tunebrix::testing::own_sink_input();
-    ASSERT_TRUE(stream.has_value());
-    EXPECT_THAT(tunebrix::testing::sink_input_volumes(*stream), RawVolumesNear(19661, 26214));
+    EXPECT_THAT(own_stream_volumes(), RawVolumesNear(19661, 26214));
 }
 
 // Polls the meter until `accept` holds, for at most four seconds: an idle
