@@ -16,13 +16,19 @@ dir=$(cd "$dir" && pwd)
 socket="$dir/native"
 pids="$dir/pids"
 
+# True while the process runs (an orphan killed outright may stay a zombie).
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
+}
+
 stop() {
     [[ -f $pids ]] || return 0
     # Last started first: the PulseAudio service, the session manager,
     # pipewire, then the bus.
     for pid in $(tac "$pids"); do kill "$pid" 2>/dev/null || true; done
     for pid in $(cat "$pids"); do
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
     done
     rm -f "$pids"
@@ -71,6 +77,18 @@ start)
     stop
     exit 1
     ;;
-stop) stop ;;
+stop)
+    # A process that ended before it was asked to is why the tests failed.
+    ended=0
+    if [[ -f $pids ]]; then
+        for pid in $(cat "$pids"); do running "$pid" || ended=1; done
+    fi
+    if ((ended)); then
+        echo "pipewire-server: a process had ended before the stop; the logs end:" >&2
+        tail -n 20 "$dir"/*.log >&2 || true
+    fi
+    stop
+    exit "$ended"
+    ;;
 *) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
 esac

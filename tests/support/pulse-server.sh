@@ -6,7 +6,10 @@
 # it to the program's next stream (module-stream-restore). With --no-sink
 # the server offers no output at all, as a machine without sound devices.
 # The server lives in DIR (its runtime directory and socket); nothing of the
-# user's own sound setup is touched.
+# user's own sound setup is touched. It runs at normal priority: run as root,
+# PulseAudio would make its sink thread real-time under a 200 ms CPU limit,
+# and the kernel kills it outright when a loaded (or paused) machine lets the
+# thread run past that limit in one stretch.
 # With TUNEBRIX_SOUND_SERVER=pipewire the server is PipeWire's PulseAudio
 # service instead (pipewire-server.sh); a server without sinks is always
 # PulseAudio, as PipeWire's service offers a placeholder sink of its own.
@@ -24,11 +27,17 @@ dir=$(cd "$dir" && pwd)
 pidfile="$dir/pid"
 socket="$dir/native"
 
+# True while the process runs (an orphan killed outright may stay a zombie).
+running() {
+    local state
+    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
+}
+
 stop() {
     if [[ -f $pidfile ]]; then
         pid=$(cat "$pidfile")
         kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+        for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
         kill -9 "$pid" 2>/dev/null || true
         rm -f "$pidfile"
     fi
@@ -40,7 +49,7 @@ start)
     rm -f "$socket"
     export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir"
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
-        --use-pid-file=no --log-target=file:"$dir/log" \
+        --realtime=no --high-priority=no --use-pid-file=no --log-target=file:"$dir/log" \
         "${sink[@]}" \
         --load=module-stream-restore \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
@@ -59,6 +68,14 @@ start)
     exit 1
     ;;
 stop)
+    # A server that ended before it was asked to is why its tests failed.
+    if [[ -f $pidfile ]] && ! running "$(cat "$pidfile")"; then
+        echo "pulse-server: the server had ended before the stop; its log ends:" >&2
+        tail -n 20 "$dir/log" >&2 || true
+        rm -f "$pidfile"
+        "$here/pipewire-server.sh" stop "$dir"
+        exit 1
+    fi
     stop
     "$here/pipewire-server.sh" stop "$dir"
     ;;
