@@ -61,24 +61,14 @@ int synthesis_ring_period(int samples_per_frame) {
     return kSynthesisRingBlocks / std::gcd(kSynthesisRingBlocks, blocks);
 }
 
-struct FdCloser {
-    int fd;
-    ~FdCloser() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 // Only regular files: a FIFO or a device would block or never end. The file
 // is opened without blocking (a FIFO opens at once) and checked by its
 // descriptor, so that what is checked is what is read.
-int open_regular_file(const std::string& host_path, struct stat& info) {
-    const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+kernel::UniqueFd open_regular_file(const std::string& host_path, struct stat& info) {
+    kernel::UniqueFd fd(::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!fd) return fd;
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
@@ -102,22 +92,18 @@ void MpegFile::HandleDeleter::operator()(mpg123_handle* handle) const {
 
 std::unique_ptr<MpegFile> MpegFile::open(const std::string& host_path) {
     struct stat info {};
-    FdCloser fd{open_regular_file(host_path, info)};
-    if (fd.fd < 0) return nullptr;
-    std::unique_ptr<MpegFile> file(new MpegFile(fd.fd));
-    fd.fd = -1;
+    kernel::UniqueFd fd = open_regular_file(host_path, info);
+    if (!fd) return nullptr;
+    std::unique_ptr<MpegFile> file(new MpegFile(std::move(fd)));
 
-    BufferedReader reader(file->fd_);
+    BufferedReader reader(file->fd_.get());
     Handle probe = file->new_decoder(false);
     if (!probe || !reader.open_in(probe.get())) return nullptr;
     if (!file->read_facts(probe.get(), static_cast<std::uint64_t>(info.st_size))) return nullptr;
     return file;
 }
 
-MpegFile::~MpegFile() {
-    decoder_.reset();
-    ::close(fd_);
-}
+MpegFile::~MpegFile() = default;
 
 // Signed 16-bit output at the stream's own rate, never resampled: libmpg123
 // resamples by counting its gapless samples frame by frame up to the frame
@@ -183,7 +169,7 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     // decoding goes past it.
     stream_frames_ = static_cast<std::uint64_t>(frames);
     if (step == 1) {
-        const std::size_t same_rate = frames_at_first_rate(fd_, frame_offsets_);
+        const std::size_t same_rate = frames_at_first_rate(fd_.get(), frame_offsets_);
         if (same_rate < frame_offsets_.size()) {
             frame_offsets_.resize(std::max<std::size_t>(same_rate, 1));
             stream_frames_ = std::min<std::uint64_t>(stream_frames_, same_rate);
@@ -209,7 +195,7 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     // in its first frame; its average tells.
     facts_.bitrate = frame.bitrate * 1000;
     std::uint64_t end = file_size;
-    if (has_id3v1_tag(fd_, file_size)) end -= 128;
+    if (has_id3v1_tag(fd_.get(), file_size)) end -= 128;
     const auto first = static_cast<std::uint64_t>(frame_offsets_.front());
     if (frames > 0 && end > first) {
         const double seconds = static_cast<double>(frames) * samples_per_frame / rate;
@@ -244,7 +230,7 @@ void MpegFile::measure_decoded_length() {
 
 bool MpegFile::start_decoder() {
     decoder_.reset();  // before its reader
-    reader_ = std::make_unique<BufferedReader>(fd_);
+    reader_ = std::make_unique<BufferedReader>(fd_.get());
     Handle decoder = new_decoder(true);
     if (!decoder || !reader_->open_in(decoder.get()) || !has_own_rate(decoder.get())) {
         return false;

@@ -9,9 +9,11 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "decoder/src/buffered_reader.h"
+#include "platform/kernel/unique_fd.h"
 
 struct mpg123_handle_struct;
 
@@ -53,7 +55,7 @@ class MpegFile {
     };
     using Handle = std::unique_ptr<mpg123_handle_struct, HandleDeleter>;
 
-    explicit MpegFile(int fd) : fd_(fd) {}
+    explicit MpegFile(kernel::UniqueFd fd) : fd_(std::move(fd)) {}
     Handle new_decoder(bool fixed_format) const;
     // The decoder's output has the rate measured at open.
     bool has_own_rate(mpg123_handle_struct* decoder) const;
@@ -62,7 +64,7 @@ class MpegFile {
     bool read_facts(mpg123_handle_struct* probe, std::uint64_t file_size);
     void measure_decoded_length();
 
-    int fd_;
+    kernel::UniqueFd fd_;  // outlives the reader and decoder below, which read it
     StreamFacts facts_;
     long seek_preframes_ = 24;  // the probe's, until the scan tells
     std::uint64_t first_seek_sample_ = 0;

@@ -18,20 +18,21 @@
 #include "platform/kernel/find_pattern.h"
 #include "platform/kernel/host_path.h"
 #include "platform/kernel/pseudo_file_systems.h"
+#include "platform/kernel/unique_fd.h"
 
 namespace tunebrix::kernel {
 
+struct DirCloser {
+    void operator()(DIR* dir) const { closedir(dir); }
+};
+
 struct FindSearch {
-    DIR* dir = nullptr;
-    int fd = -1;
+    std::unique_ptr<DIR, DirCloser> dir;
+    int fd = -1;  // the directory's, closed with it
     dev_t device = 0;
     std::string host_dir;  // ends in "/"
     FindPattern pattern;
     FindInfoLevel level;
-
-    ~FindSearch() {
-        if (dir != nullptr) closedir(dir);
-    }
 };
 
 namespace {
@@ -118,7 +119,7 @@ std::optional<std::uint32_t> attributes_of(const FindSearch& search, const diren
 }
 
 bool store_next_match(FindSearch& search, WIN32_FIND_DATAA& data) {
-    while (const dirent* entry = readdir(search.dir)) {
+    while (const dirent* entry = readdir(search.dir.get())) {
         const std::string_view name = entry->d_name;
         if (!search.pattern.matches_everything() && !search.pattern.matches(widen_utf8(name))) {
             continue;
@@ -168,17 +169,17 @@ FindHandle FindFirstFileExA(const char* file_name, FindInfoLevel level,
     auto parts = split_search_path(path);
     if (!parts) return INVALID_FIND_HANDLE;
 
-    const int fd = open(parts->first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return INVALID_FIND_HANDLE;
+    UniqueFd fd(open(parts->first.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     struct stat st;
-    DIR* dir = nullptr;
-    if (fstat(fd, &st) != 0 || is_pseudo_file_system(st.st_dev) ||
-        (dir = fdopendir(fd)) == nullptr) {
-        close(fd);
+    if (!fd || fstat(fd.get(), &st) != 0 || is_pseudo_file_system(st.st_dev)) {
         return INVALID_FIND_HANDLE;
     }
-    auto search = std::unique_ptr<FindSearch>(new FindSearch{
-        dir, fd, st.st_dev, std::move(parts->first), FindPattern(parts->second), level});
+    std::unique_ptr<DIR, DirCloser> dir(fdopendir(fd.get()));
+    if (!dir) return INVALID_FIND_HANDLE;
+    const int dir_fd = fd.release();  // the stream owns it now
+    auto search = std::unique_ptr<FindSearch>(new FindSearch{std::move(dir), dir_fd, st.st_dev,
+                                                             std::move(parts->first),
+                                                             FindPattern(parts->second), level});
     if (!store_next_match(*search, *find_data)) return INVALID_FIND_HANDLE;
     return search.release();
 }
