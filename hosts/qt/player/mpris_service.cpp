@@ -39,11 +39,12 @@ void SendPropertiesChanged(const QString& interface, const QVariantMap& changed)
 
 }  // namespace
 
-MprisService::MprisService(PlayerWindow& window) : QObject(&window), window_(window) {
+MprisService::MprisService(PlayerWindow& window)
+    : QObject(&window), window_(window), guard_(window.guard()) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     new HandOverAdaptor(this);
-    connect(&poll_, &QTimer::timeout, this, [this] { Poll(); });
+    connect(&poll_, &QTimer::timeout, this, guard_("MPRIS", [this] { Poll(); }));
 }
 
 bool MprisService::Register() {
@@ -60,14 +61,16 @@ bool MprisService::Register() {
 }
 
 QString MprisService::PlaybackStatus() {
-    switch (window_.control().get_MP3GetPlayerMode()) {
-        case kPlaying:
-            return "Playing";
-        case kPaused:
-            return "Paused";
-        default:
-            return "Stopped";
-    }
+    return Answer("PlaybackStatus", QString("Stopped"), [this]() -> QString {
+        switch (window_.control().get_MP3GetPlayerMode()) {
+            case kPlaying:
+                return "Playing";
+            case kPaused:
+                return "Paused";
+            default:
+                return "Stopped";
+        }
+    });
 }
 
 QString MprisService::TrackId() {
@@ -99,6 +102,10 @@ QString MprisService::CoverFile() {
 }
 
 QVariantMap MprisService::Metadata() {
+    return Answer("Metadata", QVariantMap{}, [this] { return CurrentMetadata(); });
+}
+
+QVariantMap MprisService::CurrentMetadata() {
     QVariantMap metadata;
     metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(TrackId()));
     if (window_.now_title().isEmpty()) return metadata;
@@ -114,35 +121,39 @@ QVariantMap MprisService::Metadata() {
 }
 
 qlonglong MprisService::PositionUs() {
-    return static_cast<qlonglong>(window_.control().get_MP3GetCurrentPos()) * 1000;
+    return Answer("Position", qlonglong{0}, [this] {
+        return static_cast<qlonglong>(window_.control().get_MP3GetCurrentPos()) * 1000;
+    });
 }
 
 double MprisService::Volume() {
-    try {
-        return window_.control().get_MP3GetWaveVolumeLeft() / 100.0;
-    } catch (const std::exception&) {
-        return 1.0;
-    }
+    return Answer("Volume", 1.0,
+                  [this] { return window_.control().get_MP3GetWaveVolumeLeft() / 100.0; });
 }
 
 void MprisService::SetVolume(double volume) {
-    window_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    Run("Volume", [&] {
+        window_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+    });
 }
 
 bool MprisService::CanGoNext() {
-    return window_.CanGoNext();
+    return Answer("CanGoNext", false, [this] { return window_.CanGoNext(); });
 }
 
 bool MprisService::CanGoPrevious() {
-    return window_.CanGoPrevious();
+    return Answer("CanGoPrevious", false, [this] { return window_.CanGoPrevious(); });
 }
 
 bool MprisService::CanPlay() {
-    return window_.queue().size() > 0 || !window_.now_title().isEmpty();
+    return Answer("CanPlay", false,
+                  [this] { return window_.queue().size() > 0 || !window_.now_title().isEmpty(); });
 }
 
 bool MprisService::CanSeek() {
-    return !window_.now_title().isEmpty() && is_true(window_.control().get_MP3Seekable());
+    return Answer("CanSeek", false, [this] {
+        return !window_.now_title().isEmpty() && is_true(window_.control().get_MP3Seekable());
+    });
 }
 
 QString MprisService::LoopStatus() {
@@ -150,7 +161,7 @@ QString MprisService::LoopStatus() {
 }
 
 void MprisService::SetLoopStatus(const QString& status) {
-    window_.SetRepeat(status != "None");
+    Run("Repeat", [&] { window_.SetRepeat(status != "None"); });
 }
 
 bool MprisService::Shuffle() {
@@ -158,24 +169,28 @@ bool MprisService::Shuffle() {
 }
 
 void MprisService::SetShuffle(bool on) {
-    window_.SetShuffle(on);
+    Run("Shuffle", [&] { window_.SetShuffle(on); });
 }
 
 void MprisService::Seek(qlonglong offset_us) {
-    window_.SeekBy(static_cast<int>(offset_us / 1000));
+    Run("Seek", [&] { window_.SeekBy(static_cast<int>(offset_us / 1000)); });
 }
 
 void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_us) {
-    // A request for another track (one that has since ended) is ignored.
-    if (track.path() != TrackId() || position_us < 0) return;
-    window_.SeekTo(static_cast<int>(position_us / 1000));
+    Run("Seek", [&] {
+        // A request for another track (one that has since ended) is ignored.
+        if (track.path() != TrackId() || position_us < 0) return;
+        window_.SeekTo(static_cast<int>(position_us / 1000));
+    });
 }
 
 void MprisService::OpenUri(const QString& uri) {
-    const QUrl url(uri);
-    if (!url.isLocalFile()) return;
-    const int row = window_.Enqueue({url.toLocalFile()}, false);
-    if (row >= 0) window_.PlayRow(row);
+    Run("Open", [&] {
+        const QUrl url(uri);
+        if (!url.isLocalFile()) return;
+        const int row = window_.Enqueue({url.toLocalFile()}, false);
+        if (row >= 0) window_.PlayRow(row);
+    });
 }
 
 void MprisService::Poll() {
@@ -231,10 +246,12 @@ MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 void MprisRootAdaptor::Raise() {
-    PlayerWindow& window = service_->window();
-    window.showNormal();
-    window.raise();
-    window.activateWindow();
+    service_->Run("Raise", [this] {
+        PlayerWindow& window = service_->window();
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
 }
 
 void MprisRootAdaptor::Quit() {
@@ -246,30 +263,34 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
 
 void MprisPlayerAdaptor::Play() {
-    if (service_->PlaybackStatus() == "Paused")
-        service_->window().PlayPause();
-    else if (service_->PlaybackStatus() == "Stopped")
-        service_->window().Play();
+    service_->Run("Play", [this] {
+        if (service_->PlaybackStatus() == "Paused")
+            service_->window().PlayPause();
+        else if (service_->PlaybackStatus() == "Stopped")
+            service_->window().Play();
+    });
 }
 
 void MprisPlayerAdaptor::Pause() {
-    if (service_->PlaybackStatus() == "Playing") service_->window().PlayPause();
+    service_->Run("Pause", [this] {
+        if (service_->PlaybackStatus() == "Playing") service_->window().PlayPause();
+    });
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    service_->window().PlayPause();
+    service_->Run("Play/Pause", [this] { service_->window().PlayPause(); });
 }
 
 void MprisPlayerAdaptor::Stop() {
-    service_->window().Stop();
+    service_->Run("Stop", [this] { service_->window().Stop(); });
 }
 
 void MprisPlayerAdaptor::Next() {
-    service_->window().Next();
+    service_->Run("Next", [this] { service_->window().Next(); });
 }
 
 void MprisPlayerAdaptor::Previous() {
-    service_->window().Previous();
+    service_->Run("Previous", [this] { service_->window().Previous(); });
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
@@ -291,8 +312,10 @@ void HandOverAdaptor::Enqueue(const QStringList& paths) {
     // After the reply: a folder search runs the message loop.
     MprisService* service = service_;
     QTimer::singleShot(0, service, [service, paths] {
-        service->window().Enqueue(paths);
-        service->window().raise();
+        service->Run("Add", [&] {
+            service->window().Enqueue(paths);
+            service->window().raise();
+        });
     });
 }
 

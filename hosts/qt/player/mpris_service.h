@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
+#include <utility>
+
+#include "hosts/qt/player/slot_guard.h"
 
 namespace tunebrix::qt {
 
@@ -30,6 +33,20 @@ class MprisService final : public QObject {
     bool Register();
 
     PlayerWindow& window() { return window_; }
+
+    // Every call from the bus runs inside the window's error boundary (QtDBus
+    // carries no exceptions): a failure shows in the window, and a property
+    // read answers `fallback`.
+    template <typename Body>
+    void Run(const QString& action, Body&& body) {
+        guard_.run(action, std::forward<Body>(body));
+    }
+    template <typename T, typename Body>
+    T Answer(const QString& property, T fallback, Body&& body) {
+        guard_.run(property, [&] { fallback = body(); });
+        return fallback;
+    }
+
     // Player properties as clients read them.
     QString PlaybackStatus();
     QVariantMap Metadata();
@@ -52,10 +69,12 @@ class MprisService final : public QObject {
 
   private:
     void Poll();
+    QVariantMap CurrentMetadata();
     QString TrackId();
     QString CoverFile();
 
     PlayerWindow& window_;
+    SlotGuard guard_;
     QTimer poll_;
     QVariantMap last_;  // the properties as clients last heard them
     QString last_metadata_key_;

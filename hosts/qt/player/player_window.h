@@ -56,6 +56,9 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     // Opens a file in the control (outside the queue) and shows its facts
     // and tags; false when the control reported an error.
     bool OpenFile(const QString& path);
+    // The window's one error boundary, for callers from outside its own
+    // slots (the media keys over D-Bus).
+    const SlotGuard& guard() const { return guard_; }
     void Play();
     void PlayPause();
     void Next();

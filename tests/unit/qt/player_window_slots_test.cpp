@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 
+#include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 #include "qt_fixture.h"
@@ -56,6 +57,36 @@ TEST_F(PlayerWindowSlots, AFailedCallShowsInTheStatusBarAndTheWindowGoesOn) {
     window.OpenFile(SomeFile());
     Button("playButton")->click();
     EXPECT_EQ(engine.mode, 3);
+}
+
+// The media keys and the sound menu call the window from the bus, outside its
+// own slots: each call ends in the same guard, so a failing control shows in
+// the status bar and no exception reaches QtDBus (which would end the player).
+TEST_F(PlayerWindowSlots, AFailedCallFromTheMediaKeysShowsInTheStatusBar) {
+    qt::MprisService service(window);
+    auto* keys = service.findChild<qt::MprisPlayerAdaptor*>();
+    ASSERT_NE(keys, nullptr);
+    window.OpenFile(SomeFile());
+    const struct {
+        const char* call;
+        std::function<void()> trigger;
+        const char* action;
+    } cases[] = {
+        {"Stop", [&] { keys->Stop(); }, "Stop"},
+        {"Seek", [&] { keys->Seek(1'000'000); }, "Seek"},
+    };
+    for (const auto& c : cases) {
+        engine.unreachable = {c.call};
+        window.statusBar()->clearMessage();
+        EXPECT_NO_THROW(c.trigger()) << c.action;
+        EXPECT_TRUE(window.status_text().startsWith(QString(c.action) + ": "))
+            << c.action << ": " << window.status_text().toStdString();
+    }
+    // The properties read without an engine answer what a client can show.
+    engine.unreachable.clear();
+    keys->Play();
+    EXPECT_EQ(engine.mode, 3);
+    EXPECT_EQ(keys->PlaybackStatus(), "Stopped");  // the mode shows at the next poll
 }
 
 // The control starts no play for a file of less than a millisecond, so no
