@@ -53,7 +53,7 @@ start)
         "${sink[@]}" \
         --load=module-stream-restore \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
-        >/dev/null 2>&1 &
+        >"$dir/stderr" 2>&1 &
     echo $! >"$pidfile"
     for _ in $(seq 100); do
         if PULSE_SERVER="unix:$socket" pactl info >/dev/null 2>&1; then
@@ -70,8 +70,8 @@ start)
 stop)
     # A server that ended before it was asked to is why its tests failed.
     if [[ -f $pidfile ]] && ! running "$(cat "$pidfile")"; then
-        echo "pulse-server: the server had ended before the stop; its log ends:" >&2
-        tail -n 20 "$dir/log" >&2 || true
+        echo "pulse-server: the server had ended before the stop; its log and output end:" >&2
+        tail -n 20 "$dir/log" "$dir/stderr" >&2 || true
         rm -f "$pidfile"
         "$here/pipewire-server.sh" stop "$dir"
         exit 1
