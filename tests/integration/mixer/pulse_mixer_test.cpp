@@ -70,11 +70,26 @@ TEST_F(PulseMixerTest, SpeakerVolumeMovesTheSinkAndReadsBack) {
     }
 }
 
+// A change made in another program reaches this one a moment after the
+// server has answered that program (PipeWire applies it after answering):
+// reads until `read` gives `expected`, for at most two seconds, and returns
+// the last reading.
+template <typename Read>
+auto read_until(Read read, decltype(read()) expected) {
+    auto reading = read();
+    for (int i = 0; i < 40 && reading != expected; ++i) {
+        std::this_thread::sleep_for(50ms);
+        reading = read();
+    }
+    return reading;
+}
+
 TEST_F(PulseMixerTest, SpeakerVolumeReadsAChangeMadeElsewhere) {
+    const auto speaker_volume = [this] { return GetSpeakerVolume(api_); };
     tunebrix::testing::run_command(std::string("pactl set-sink-volume ") + kNullSink + " 30%");
-    EXPECT_EQ(GetSpeakerVolume(api_), 30);
+    EXPECT_EQ(read_until(speaker_volume, 30), 30);
     tunebrix::testing::run_command(std::string("pactl set-sink-volume ") + kNullSink + " 40% 60%");
-    EXPECT_EQ(GetSpeakerVolume(api_), 50);
+    EXPECT_EQ(read_until(speaker_volume, 50), 50);
 }
 
 struct ChannelCase {
@@ -176,7 +191,7 @@ TEST(WaveVolume, AChangeInADesktopMixerReadsBackAndHoldsForTheNextStream) {
         tunebrix::testing::TonePlayer tone(0.5f);
         std::this_thread::sleep_for(kPastRestore);
         ASSERT_NO_FATAL_FAILURE(turn_own_stream("30% 40%"));
-        EXPECT_EQ(GetWaveVolumeLeft(api), 30);
+        EXPECT_EQ(read_until([&] { return GetWaveVolumeLeft(api); }, 30), 30);
         EXPECT_EQ(GetWaveVolumeRight(api), 40);
     }
     EXPECT_EQ(GetWaveVolumeLeft(api), 30);
