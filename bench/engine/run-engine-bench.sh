@@ -72,15 +72,6 @@ sort_median() { sort -g | awk '{ v[NR] = $1 } END { print (v[int((NR + 1) / 2)] 
 # for that report.
 poll_ms=350
 
-# The bytes of a millisecond of samples in a WAV file, as the engine counts
-# it (rate / 1000 frames, rounded down), by the file's header.
-first_ms_bytes() {
-    local channels rate
-    channels=$(od -An -tu2 -j22 -N2 "$1")
-    rate=$(od -An -tu4 -j24 -N4 "$1")
-    echo $((rate / 1000 * channels * 2))
-}
-
 # What `tunebrix convert` costs over mpg123 whatever the file's length (its
 # start, loading the control and the engine, its end): its median time over
 # mpg123's on a five-second file, which converts in a few ms. Sets
@@ -127,15 +118,10 @@ compare() {
         awk -F, '$1 == "ours" { o = $2; oc = $5 + $6 } $1 == "mpg123" { m = $2; mc = $5 + $6 }
                  END { print o, m, oc, mc }' "$csv" >>"$pairs"
     done
-    local skip=0 unlike="the engine's WAV differs from mpg123's"
-    if [[ $kind == cli ]]; then
-        skip=$(first_ms_bytes "$theirs")
-        unlike="the command's WAV differs from mpg123's without its first $skip bytes of samples"
-    fi
     # The format fields (bytes 21 to 36), then the samples.
     if ! cmp -s <(head -c 36 "$ours" | tail -c +21) <(head -c 36 "$theirs" | tail -c +21) ||
-        ! cmp -s <(data_of "$ours") <(data_of "$theirs" | tail -c +$((skip + 1))); then
-        echo "$tag: $unlike" >&2
+        ! cmp -s <(data_of "$ours") <(data_of "$theirs"); then
+        echo "$tag: the WAV differs from mpg123's" >&2
         status=1
     fi
     local ours_s mpg123_s ratio cpu_ratio best_o best_m

@@ -183,6 +183,7 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     facts_.channel_mode = frame.mode;
     seek_preframes_ = seek_preframes(frame.layer, frame_offsets_, frame_offset_step_);
     samples_per_frame_ = static_cast<std::uint64_t>(samples_per_frame);
+    facts_.samples_per_frame = static_cast<std::uint32_t>(samples_per_frame);
     synthesis_period_ = synthesis_ring_period(samples_per_frame);
     first_seek_sample_ = static_cast<std::uint64_t>(seek_preframes_) * samples_per_frame_;
     measure_decoded_length();

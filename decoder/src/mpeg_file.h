@@ -25,6 +25,7 @@ struct StreamFacts {
     // Decoded samples per channel, encoder delay and padding removed.
     std::uint64_t length_samples = 0;
     std::int32_t length_ms = 0;
+    std::uint32_t samples_per_frame = 0;
     std::int32_t bitrate = 0;  // bits per second; the average for VBR
     std::int32_t layer = 0;
     std::int32_t channel_mode = 0;  // 0 stereo, 1 joint, 2 dual, 3 single

@@ -57,7 +57,7 @@ std::int32_t Player::play(std::int32_t start_ms, std::int32_t stop_ms, std::int1
     const auto stop = static_cast<std::uint32_t>(stop_ms);
     const std::uint32_t end = stop == 0 || stop > length ? length : stop;
     if (start > 0 && start < end && start < length) start_ms_ = start;
-    const PlayRange range{sample_of(start_ms_),
+    const PlayRange range{start_sample_of(start_ms_),
                           end == length ? file_->facts().length_samples : sample_of(end)};
 
     end_flag_ = end_flag;
@@ -206,6 +206,16 @@ void Player::write_flag(unsigned char value) {
 
 std::uint64_t Player::sample_of(std::uint32_t ms) const {
     return static_cast<std::uint64_t>(ms) * file_->facts().rate / 1000;
+}
+
+// Positions count in frames, by truncating division; the player refines that
+// to the sample, except in the first frame: a start there plays from the
+// first sample. That is how the control asks for the whole file (1 ms, as a
+// start of 0 keeps the previous start), which must not lose its first
+// millisecond.
+std::uint64_t Player::start_sample_of(std::uint32_t ms) const {
+    const std::uint64_t sample = sample_of(ms);
+    return sample < file_->facts().samples_per_frame ? 0 : sample;
 }
 
 // Rounded up, so that a position given in milliseconds reads back unchanged;

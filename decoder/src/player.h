@@ -46,6 +46,7 @@ class Player {
     void end_session();
     void write_flag(unsigned char value);
     std::uint64_t sample_of(std::uint32_t ms) const;
+    std::uint64_t start_sample_of(std::uint32_t ms) const;
     std::int32_t ms_of(std::uint64_t sample) const;
 
     std::atomic<std::int32_t> mode_ = kNoFile;

@@ -12,8 +12,8 @@ def test_whole_file_matches_mpg123(tunebrix, tmp_path):
     samples, rate, channels, width = wav_samples(wav)
     whole, ref_rate, ref_channels, ref_width = mpg123_samples(mp3)
     assert (rate, channels, width) == (ref_rate, ref_channels, ref_width)
-    # The whole file plays from 1 ms, which the engine takes to the sample.
-    assert samples == whole[rate // 1000 * channels * width:]
+    # Every sample, the first millisecond too.
+    assert samples == whole
 
 
 def test_ranges_in_both_forms(tunebrix, tmp_path):
@@ -22,7 +22,7 @@ def test_ranges_in_both_forms(tunebrix, tmp_path):
     frame = channels * width
     for args, start_ms, stop_ms in [(("--from", "500", "--to", "1500"), 500, 1500),
                                     (("--from", "00:00:01"), 1000, None),
-                                    (("--to", "0:00:02"), 1, 2000)]:
+                                    (("--to", "0:00:02"), 0, 2000)]:
         wav = tmp_path / "range.wav"
         proc = tunebrix.run("convert", mp3, wav, *args)
         assert proc.returncode == 0, (args, proc.stderr)

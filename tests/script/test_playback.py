@@ -77,11 +77,11 @@ def test_conversion_matches_mpg123_and_finishes(script, tmp_path):
     assert answers[-4]["value"] == {"i2": 2}   # the poll ends with the mode it read
     assert answers[-2]["value"] == {"i2": 1}   # and the engine is back at "open"
     assert answers[-1]["value"] == {"date": 0.0}
-    # The whole file plays from 1 ms, which the engine takes to the sample.
+    # Every sample, the first millisecond too.
     samples, rate, channels, width = wav_samples(wav)
     whole, ref_rate, ref_channels, ref_width = mpg123_samples(mp3)
     assert (rate, channels, width) == (ref_rate, ref_channels, ref_width)
-    assert samples == whole[rate // 1000 * channels * width:]
+    assert samples == whole
 
 
 # A file cut mid-frame (a download that stopped): the length is what decodes,
@@ -98,7 +98,7 @@ def test_length_of_a_file_cut_short_is_what_decodes(script, tmp_path, cut_bytes)
     frame = channels * width
     assert answers[4]["value"] == {"i4": len(reference) // frame * 1000 // rate}
     samples, _, _, _ = wav_samples(wav)
-    assert samples == reference[rate // 1000 * frame:]
+    assert samples == reference
 
 
 # A stop of 0 plays from the start to the end: a host that asks for 2 s to the

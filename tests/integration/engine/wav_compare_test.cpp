@@ -77,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Media, WholeFile,
 struct RangeCase {
     const char* file;
     int32_t start_ms, stop_ms;
+    // A start inside the first frame plays from the first sample (positions
+    // count in frames there): how a whole file is asked for, from 1 ms.
+    bool from_first_sample = false;
 };
 
 class Range : public AgainstMpg123, public ::testing::WithParamInterface<RangeCase> {};
@@ -85,26 +88,29 @@ TEST_P(Range, SameSamplesAsTheSameStretchOfMpg123sDecode) {
     const RangeCase& c = GetParam();
     const Wav whole = reference(c.file);
     const Wav part = engine(c.file, c.start_ms, c.stop_ms);
-    const std::size_t first = uint64_t(c.start_ms) * whole.rate / 1000;
+    const std::size_t first = c.from_first_sample ? 0 : uint64_t(c.start_ms) * whole.rate / 1000;
     const std::size_t last = uint64_t(c.stop_ms) * whole.rate / 1000;
     ASSERT_EQ(part.frames(), last - first);
     EXPECT_EQ(first_difference(whole.samples, first * whole.channels, part.samples), -1);
 }
 
-// Starts inside the first frames (reached by decoding from the start) and far
+// Starts inside the first frame (26 ms at 44.1 kHz, 72 ms for MPEG-2.5 at
+// 8 kHz), in the next frames (reached by decoding from the start) and far
 // into the file (reached by seeking), on MPEG-1, MPEG-2 and MPEG-2.5, both
 // layers with overlap and the low-rate streams whose bit reservoir reaches
 // back over several frames, also filled up by noise.
 const RangeCase kRanges[] = {
-    {"cbr128.mp3", 1, 2},
-    {"cbr128.mp3", 13, 1977},
+    {"cbr128.mp3", 1, 2, true},
+    {"cbr128.mp3", 13, 1977, true},
+    {"cbr128.mp3", 27, 1977},
     {"cbr128.mp3", 1000, 1999},
     {"vbr.mp3", 333, 2222},
     {"vbr.mp3", 2500, 2999},
     {"vbr_noxing.mp3", 1700, 3000},
     {"mono.mp3", 777, 1555},
     {"mpeg2.mp3", 250, 750},
-    {"mpeg25.mp3", 1, 999},
+    {"mpeg25.mp3", 1, 999, true},
+    {"mpeg25.mp3", 73, 999},
     {"mpeg25.mp3", 500, 999},
     {"mpeg25.mp3", 625, 875},
     {"layer2.mp2", 100, 900},
@@ -129,7 +135,8 @@ TEST_P(RandomRanges, SameSamplesAsTheSameStretchOfMpg123sDecode) {
     const auto length_ms = static_cast<int32_t>(whole.frames() * 1000 / whole.rate);
     ASSERT_GT(length_ms, 1000);
     std::mt19937 random(20261213);
-    std::uniform_int_distribution<int32_t> start_ms(1, length_ms - 400);
+    // Past the first frame, where every start lands on its sample.
+    std::uniform_int_distribution<int32_t> start_ms(100, length_ms - 400);
     std::uniform_int_distribution<int32_t> duration_ms(20, 390);
     for (int i = 0; i < 40; ++i) {
         const int32_t start = start_ms(random);
