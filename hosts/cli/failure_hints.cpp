@@ -7,12 +7,25 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/automation/code_page.h"
+
 namespace tunebrix::cli {
 
 namespace {
 
 std::string system_text(int error) {
     return std::strerror(error);
+}
+
+// The control hands names to files in the ANSI code page: one it cannot
+// carry reaches the file system with "?" in it. "" when the name passes.
+std::string name_problem(const std::string& path) {
+    const CodePage& system = CodePage::system();
+    if (system.is_utf8()) return {};
+    const WideString wide = CodePage(65001).from_ansi(path);
+    if (system.from_ansi(system.to_ansi(wide)) == wide) return {};
+    return "the name holds characters that the ANSI code page " + std::to_string(system.number()) +
+           " cannot represent (TUNEBRIX_CODEPAGE=65001 passes names as UTF-8)";
 }
 
 // Missing, not a regular file or unreadable; "" when none of these.
@@ -32,6 +45,7 @@ std::string access_problem(const std::string& path, struct stat& info) {
 }  // namespace
 
 std::string ReadProblem(const std::string& path) {
+    if (std::string problem = name_problem(path); !problem.empty()) return problem;
     struct stat info {};
     if (std::string problem = access_problem(path, info); !problem.empty()) return problem;
     if (info.st_size == 0) return "the file is empty";
@@ -39,6 +53,9 @@ std::string ReadProblem(const std::string& path) {
 }
 
 std::string WriteProblem(const std::string& path) {
+    if (std::string problem = name_problem(path); !problem.empty()) {
+        return "the WAV file " + path + " cannot be written: " + problem;
+    }
     // Opened without truncating, and created only to be removed again, so
     // that asking changes nothing.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -56,6 +73,7 @@ std::string WriteProblem(const std::string& path) {
 }
 
 std::string TagProblem(const std::string& path) {
+    if (std::string problem = name_problem(path); !problem.empty()) return problem;
     struct stat info {};
     if (std::string problem = access_problem(path, info); !problem.empty()) return problem;
     if (info.st_size <= 1000) return "a file of 1000 bytes or fewer has no room for a tag";

@@ -7,6 +7,7 @@
 
 namespace tunebrix::cli {
 
+// Each first names a name the ANSI code page cannot carry.
 // Why an MP3 file did not open: missing, a directory, unreadable, or no audio.
 std::string ReadProblem(const std::string& path);
 // Why a WAV file cannot be written there.

@@ -56,6 +56,32 @@ def test_failures(tunebrix, tmp_path):
     assert not (tmp_path / "x.wav").exists()
 
 
+# Names reach files through the ANSI code page (1252 unless set): a name it
+# cannot carry would come out with "?" for its characters, so nothing is read
+# or written under another name, and the message says why and what to set.
+def test_names_the_code_page_cannot_carry(tunebrix, tmp_path):
+    tunebrix.env.pop("TUNEBRIX_CODEPAGE", None)
+    mp3 = make_mp3(tmp_path / "f.mp3", seconds=1.0)
+    hint = ("the name holds characters that the ANSI code page 1252 cannot represent "
+            "(TUNEBRIX_CODEPAGE=65001 passes names as UTF-8)\n")
+    wav = tmp_path / "\u65e5\u672c.wav"
+    refused = tunebrix.run("convert", mp3, wav)
+    assert refused.returncode == 1
+    assert refused.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; "
+                              f"the WAV file {wav} cannot be written: " + hint)
+    assert sorted(p.name for p in tmp_path.iterdir() if p.suffix == ".wav") == []
+    cjk = tmp_path / "\u65e5\u672c.mp3"
+    cjk.write_bytes(mp3.read_bytes())
+    unread = tunebrix.run("info", cjk)
+    assert unread.returncode == 1
+    assert unread.stderr == f"tunebrix: error: 22001: Invalid MP3 file: {cjk}; " + hint
+    # With UTF-8 as the code page, both names pass.
+    tunebrix.env["TUNEBRIX_CODEPAGE"] = "65001"
+    converted = tunebrix.run("convert", cjk, wav)
+    assert converted.returncode == 0, converted.stderr
+    assert wav.stat().st_size > 44
+
+
 def test_a_file_of_length_zero_is_reported_not_waited_for(tunebrix, tmp_path):
     # Half a millisecond of audio: the length reads 0 and the control starts
     # no play for it, so no end would come.

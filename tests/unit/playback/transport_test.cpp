@@ -9,6 +9,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using testing_support::OpenFileTest;
 
 Date at(const char* hhnnss) {
@@ -100,6 +101,26 @@ TEST_F(OpenFileTest, PlayFailuresReportCannotPlay) {
     engine.unreachable = {"SetPriority"};
     player.MP3Play();
     EXPECT_EQ(sink.log.size(), 2u);
+}
+
+// A name the code page (1252 here) cannot carry would reach the engine with
+// "?" for its characters: a different file. The play is refused instead.
+TEST_F(OpenFileTest, AnOutputNameTheCodePageCannotCarryIsRefused) {
+    WideString path = MakeFile("a.mp3");
+    player.MP3Open(path);
+    player.put_MP3SetOutputDevice(2);
+    player.put_MP3OutputPath(u"/tmp/\u65e5\u672c.wav");
+    engine.calls.clear();
+    player.MP3Play();
+    EXPECT_THAT(sink.log, ElementsAre("ReturnError 22003 Can not play MP3 file"));
+    EXPECT_THAT(engine.calls, Not(Contains(::testing::StartsWith("SetOutputDevice"))));
+    EXPECT_THAT(engine.calls, Not(Contains(::testing::StartsWith("Play"))));
+    EXPECT_EQ(engine.mode, 1);
+
+    player.put_MP3OutputPath(u"/tmp/caf\u00e9.wav");  // in 1252
+    player.MP3Play();
+    EXPECT_THAT(engine.calls, Contains("SetOutputDevice 2 /tmp/caf\xe9.wav"));
+    EXPECT_EQ(sink.log.size(), 1u);
 }
 
 TEST_F(OpenFileTest, PauseCountsItsCalls) {
