@@ -38,14 +38,13 @@ void TunebrixPlayer::MP3Play() {
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));
         const WideString path =
             playback::OutputPathText(state_.MP3SetOutputDevice, state_.MP3OutputPath);
-        const std::string ansi_path = to_ansi(path);
         // A name the code page cannot carry would come out with "?" in it:
         // some other file than the one asked for.
-        if (from_ansi(ansi_path) != path) {
+        if (!code_page_carries(path)) {
             events_.RaiseReturnError(errors::kCannotPlay);
             return;
         }
-        e.SetOutputDevice(state_.MP3SetOutputDevice, ansi_path.c_str());
+        e.SetOutputDevice(state_.MP3SetOutputDevice, to_ansi(path).c_str());
         const PlayRange range = ChooseRange(state_);
         state_.PlayEndFlag = -1;
         if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {

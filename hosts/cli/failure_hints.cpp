@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/automation/code_page.h"
+#include "hosts/code_page_hint.h"
 
 namespace tunebrix::cli {
 
@@ -17,15 +17,9 @@ std::string system_text(int error) {
     return std::strerror(error);
 }
 
-// The control hands names to files in the ANSI code page: one it cannot
-// carry reaches the file system with "?" in it. "" when the name passes.
+// The name as the control receives it: the command line's bytes as UTF-8.
 std::string name_problem(const std::string& path) {
-    const CodePage& system = CodePage::system();
-    if (system.is_utf8()) return {};
-    const WideString wide = CodePage(65001).from_ansi(path);
-    if (system.from_ansi(system.to_ansi(wide)) == wide) return {};
-    return "the name holds characters that the ANSI code page " + std::to_string(system.number()) +
-           " cannot represent (TUNEBRIX_CODEPAGE=65001 passes names as UTF-8)";
+    return hosts::CodePageHint(CodePage(65001).from_ansi(path));
 }
 
 // Missing, not a regular file or unreadable; "" when none of these.

@@ -36,6 +36,9 @@ class CodePage {
 
     std::string to_ansi(WideStringView wide) const;
     WideString from_ansi(std::string_view ansi) const;
+    // True when `wide` comes back from ANSI as it went: no character became
+    // "?" (a name that does not is some other file's name).
+    bool carries(WideStringView wide) const { return from_ansi(to_ansi(wide)) == wide; }
 
     // The longest prefix of `wide` whose ANSI form fits in `max_bytes` without
     // splitting a character.
@@ -55,6 +58,9 @@ inline std::string to_ansi(WideStringView wide) {
 }
 inline WideString from_ansi(std::string_view ansi) {
     return CodePage::system().from_ansi(ansi);
+}
+inline bool code_page_carries(WideStringView wide) {
+    return CodePage::system().carries(wide);
 }
 
 }  // namespace tunebrix

@@ -26,6 +26,7 @@
 #include <algorithm>
 
 #include "control/player_mode.h"
+#include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/tag_fields.h"
@@ -492,7 +493,13 @@ bool PlayerWindow::OpenPath(const QString& path) {
     } catch (const std::exception& error) {
         if (open_error_ != nullptr) *open_error_ = error.what();
     }
-    if (open_error_ != nullptr && !open_error_->isEmpty()) return false;
+    if (open_error_ != nullptr && !open_error_->isEmpty()) {
+        // The control has put the name through the code page: ask of the
+        // name as given.
+        if (const std::string hint = hosts::CodePageHint(to_wide(path)); !hint.empty())
+            *open_error_ += "; " + QString::fromStdString(hint);
+        return false;
+    }
     path_ = path;
     file_label_->setText(QFileInfo(path).fileName());
     ShowFacts();

@@ -89,6 +89,18 @@ TEST_F(PlayerWindowSlots, AFailedCallFromTheMediaKeysShowsInTheStatusBar) {
     EXPECT_EQ(keys->PlaybackStatus(), "Stopped");  // the mode shows at the next poll
 }
 
+// A file whose name the ANSI code page (1252 here) cannot carry is refused by
+// the control; the queue marks it and says why and what to set.
+TEST_F(PlayerWindowSlots, ANameTheCodePageCannotCarryIsMarkedWithTheReason) {
+    const auto path = system_directory.path() / "\u65e5\u672c.mp3";
+    std::ofstream(path) << std::string(4096, '\0');
+    ASSERT_EQ(window.Enqueue({QString::fromStdString(path.string())}), 0);
+    EXPECT_TRUE(window.queue().broken(0));
+    EXPECT_TRUE(window.status_text().contains("22001")) << window.status_text().toStdString();
+    EXPECT_TRUE(window.status_text().contains("ANSI code page 1252 cannot represent"))
+        << window.status_text().toStdString();
+}
+
 // The control starts no play for a file of less than a millisecond, so no
 // end would come to move the queue on: the row is marked and passed over.
 TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
