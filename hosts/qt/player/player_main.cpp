@@ -1,4 +1,4 @@
-// tunebrix-player [FILE|DIR]... [--settings FILE] [--screenshot PNG]
+// tunebrix-player [FILE|DIR|PLAYLIST]... [--settings FILE] [--screenshot PNG]
 #include <CLI/CLI.hpp>
 #include <QApplication>
 #include <QFileInfo>
@@ -18,7 +18,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     std::string settings;
     std::string screenshot;
-    cli.add_option("files", files, "MP3 files, and folders to search for them, to queue and play");
+    cli.add_option("files", files,
+                   "MP3 files, folders to search for them and M3U playlists, to queue and play");
     cli.add_option("--settings", settings,
                    "where the control's settings are kept (default: the user's config folder)");
     cli.add_option("--screenshot", screenshot,

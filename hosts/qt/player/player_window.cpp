@@ -29,6 +29,7 @@
 #include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/playlist_file.h"
 #include "hosts/tag_fields.h"
 #include "platform/automation/wide_string.h"
 #include "platform/kernel/host_path.h"
@@ -384,8 +385,8 @@ QWidget* PlayerWindow::BuildSearchPanel() {
 }
 
 void PlayerWindow::ChooseFiles() {
-    const QStringList paths =
-        QFileDialog::getOpenFileNames(this, "Open MP3 files", QString(), "MP3 files (*.mp3 *.MP3)");
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, "Open MP3 files", QString(), "MP3 files and playlists (*.mp3 *.MP3 *.m3u *.m3u8)");
     if (!paths.isEmpty()) Enqueue(paths);
 }
 
@@ -394,6 +395,8 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
             files += SearchFolder(path);
+        else if (IsPlaylist(path))
+            files += ReadPlaylist(path);
         else
             files << path;
     }

@@ -43,8 +43,9 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     explicit PlayerWindow(std::filesystem::path settings_file, PlayerServices services = {});
     ~PlayerWindow() override;
 
-    // Adds files, and the MP3 files the control finds below folders (in
-    // name order), to the queue; starts the first of them when nothing
+    // Adds files, the MP3 files the control finds below folders (in name
+    // order) and the files playlists name, to the queue; starts the first of
+    // them when nothing
     // plays. Returns the first new row, -1 when none was added.
     int Enqueue(const QStringList& paths, bool start = true);
     // Opens the row's file in the control and plays it; a file the control

@@ -101,6 +101,17 @@ TEST_F(PlayerWindowSlots, ANameTheCodePageCannotCarryIsMarkedWithTheReason) {
         << window.status_text().toStdString();
 }
 
+// A playlist dropped or given on the command line queues the files it names.
+TEST_F(PlayerWindowSlots, APlaylistQueuesTheFilesItNames) {
+    const QString a = SomeFile();
+    const auto list = system_directory.path() / "album.m3u";
+    std::ofstream(list) << "#EXTM3U\n#EXTINF:1,Some\nsome.mp3\n" << a.toStdString() << "\n";
+    ASSERT_EQ(window.Enqueue({QString::fromStdString(list.string())}, false), 0);
+    ASSERT_EQ(window.queue().size(), 2);
+    EXPECT_EQ(window.queue().path(0), a);
+    EXPECT_EQ(window.queue().path(1), a);
+}
+
 // The control starts no play for a file of less than a millisecond, so no
 // end would come to move the queue on: the row is marked and passed over.
 TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
