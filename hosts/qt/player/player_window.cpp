@@ -38,7 +38,9 @@ namespace tunebrix::qt {
 
 namespace {
 
-constexpr int kRefreshMs = 100;
+// As often as the level meter has a new peak (five times a second); the
+// position moves at the control's 350 ms poll.
+constexpr int kRefreshMs = 200;
 constexpr int kSeekStepMs = 5000;
 
 QString to_qstring(const WideString& text) {
