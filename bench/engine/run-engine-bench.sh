@@ -58,6 +58,10 @@ out_root=${TUNEBRIX_BENCH_OUT:-/dev/shm}
 [[ -d $out_root && -w $out_root ]] || out_root=$media_root
 out=$(mktemp -d "$out_root/engine-bench-XXXXXX")
 trap 'rm -rf "$out"' EXIT
+# The engine `tunebrix convert` uses is the one inside this tunebrix, not one
+# deployed earlier (and nothing is deployed into the user's own directory).
+export TUNEBRIX_SYSTEM_DIR=$out/system
+mkdir -p -m 755 "$TUNEBRIX_SYSTEM_DIR"
 
 # The sample data of a WAV file: everything after its 44-byte header (both
 # writers put the data chunk right after "fmt ").

@@ -20,7 +20,7 @@ for file in "$prefix/bin/tunebrix" "$prefix/bin/tunebrix-player" "$desktop" \
     [[ -s $file ]] || { echo "not installed: $file"; exit 1; }
 done
 grep -qx 'Exec=tunebrix-player %U' "$desktop"
-grep -qx 'MimeType=audio/mpeg;' "$desktop"
+grep -qx 'MimeType=audio/mpeg;audio/x-mpegurl;' "$desktop"  # MP3 files and M3U playlists
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop"
 else
