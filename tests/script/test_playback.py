@@ -203,9 +203,9 @@ def test_position_waits_for_a_server_that_has_not_started_taking_the_stream(scri
         server.stop()
     assert answers[2]["ok"] and answers[2].get("events", []) == []
     positions = [a["value"]["i4"] for a in answers[3:] if "value" in a]
-    first_moved = next((i for i, p in enumerate(positions) if p > 1), None)
+    first_moved = next((i for i, p in enumerate(positions) if p > 0), None)
     assert first_moved is not None, positions
-    assert positions[:first_moved] == [1] * first_moved, positions
+    assert positions[:first_moved] == [0] * first_moved, positions
     # Each pump holds at least one poll; the last readings may stand at the end.
     moving = positions[first_moved:]
     assert all(b > a for a, b in zip(moving, moving[1:]) if b < max(positions)), positions
