@@ -107,6 +107,10 @@ TEST_F(FacadePlayerTest, PlaysToTheSoundServer) {
     player.run_for(400ms);
     EXPECT_EQ(player.mode(), PlayMode::playing);
     EXPECT_EQ(modes, std::vector<PlayMode>{PlayMode::playing});
+    // The position moves once the server takes the stream, which a loaded
+    // machine (or a sanitizer) can hold back for a while.
+    for (int i = 0; i < 60 && player.position() == 0ms && player.mode() == PlayMode::playing; ++i)
+        player.run_for(50ms);
     EXPECT_GT(player.position(), 0ms);
     ASSERT_TRUE(player.wait_until_ended(10s));
     EXPECT_GE(player.position(), 0ms);
