@@ -7,14 +7,15 @@
 //   end          the last sound until the engine reports the end
 //   gap          the silence between two files of `tunebrix play a b`
 //
-//   playback_latency MEDIA_DIR TUNEBRIX [ROUNDS [--gap-reported-only]]
+//   playback_latency MEDIA_DIR TUNEBRIX [ROUNDS [--limits-reported-only]]
 // MEDIA_DIR holds marks.mp3 (tone 0-4 s, silence 4-8 s, tone 8-12 s) and
 // a.mp3, b.mp3 (one second of tone each), made by run-playback-bench.sh.
 // Prints one line per measure (median and worst of the rounds, against its
-// limit) and exits 1 when a worst case passes its limit. The gap depends on
-// where the end falls between two of the control's polls (350 ms apart), so
-// one round on a busy machine may land on the worst; with
-// --gap-reported-only it is shown but does not fail the run.
+// limit) and exits 1 when a worst case passes its limit, or when a sound was
+// not seen at all. One round on a busy machine (the smoke test beside the
+// rest of the suite) can land past a limit, and the gap depends on where the
+// end falls between two of the control's polls (350 ms apart): with
+// --limits-reported-only the limits are shown but do not fail the run.
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -214,7 +215,7 @@ struct Measure {
     std::vector<double> values;
 };
 
-void report(Measure& m, bool& failed) {
+void report(Measure& m, bool limits_judged, bool& failed) {
     if (m.values.empty()) {
         std::printf("%-12s no value (the sound was not seen)\n", m.name);
         failed = true;
@@ -224,7 +225,7 @@ void report(Measure& m, bool& failed) {
     const double median = m.values[m.values.size() / 2];
     const double worst = std::max(std::abs(m.values.front()), std::abs(m.values.back()));
     const bool ok = worst <= m.limit_ms;
-    failed = failed || !ok;
+    failed = failed || (!ok && limits_judged);
     std::printf("%-12s median %6.1f ms, worst %6.1f ms (%zu values; limit %.0f ms%s) %s\n", m.name,
                 median, worst, m.values.size(), m.limit_ms, m.unit_note, ok ? "ok" : "MISSED");
 }
@@ -233,13 +234,15 @@ void report(Measure& m, bool& failed) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: playback_latency MEDIA_DIR TUNEBRIX [ROUNDS]\n");
+        std::fprintf(
+            stderr,
+            "usage: playback_latency MEDIA_DIR TUNEBRIX [ROUNDS [--limits-reported-only]]\n");
         return 2;
     }
     const std::string media = argv[1];
     const std::string tunebrix = argv[2];
     const int rounds = argc > 3 ? std::atoi(argv[3]) : 5;
-    const bool gap_reported_only = argc > 4 && std::string(argv[4]) == "--gap-reported-only";
+    const bool limits_judged = !(argc > 4 && std::string(argv[4]) == "--limits-reported-only");
     const std::string marks = media + "/marks.mp3";
 
     Measure first{"first sound", "", 150, {}};
@@ -336,10 +339,8 @@ int main(int argc, char** argv) {
     }
 
     bool failed = false;
-    for (Measure* m : {&first, &pause, &stop, &seek, &position, &end}) report(*m, failed);
-    bool gap_failed = false;
-    report(gap, gap_failed);
-    failed = failed || (gap_failed && !gap_reported_only);
+    for (Measure* m : {&first, &pause, &stop, &seek, &position, &end, &gap})
+        report(*m, limits_judged, failed);
     if (position_left_out > 0) {
         std::printf("position: %d readings left out (the call took over 5 ms)\n",
                     position_left_out);

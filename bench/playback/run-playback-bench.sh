@@ -10,7 +10,8 @@
 # first sound, pause, stop, seek, position, end, the gap between two files).
 #   run-playback-bench.sh [--smoke] TUNEBRIX PLAYBACK_LATENCY MEDIA_DIR [PAIRS]
 # MEDIA_DIR keeps the clips between runs. --smoke: a three-second clip, one
-# pair, one round of latencies; checks the chain, its figures mean nothing.
+# pair, one round of latencies; checks the chain, its figures mean nothing
+# (latencies are shown, not held to their limits).
 # Exits non-zero when a run fails or a latency passes its limit; a missed CPU
 # goal is only reported.
 set -euo pipefail
@@ -24,8 +25,8 @@ tunebrix=$(realpath "${1:?tunebrix program}")
 latency=$(realpath "${2:?playback_latency program}")
 media=${3:?media directory}
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=30 pairs=${4:-7} rounds=5 gap=()
-$smoke && seconds=3 pairs=${4:-1} rounds=1 gap=(--gap-reported-only)
+seconds=30 pairs=${4:-7} rounds=5 judge=()
+$smoke && seconds=3 pairs=${4:-1} rounds=1 judge=(--limits-reported-only)
 
 server=${TUNEBRIX_SOUND_SERVER:-pulseaudio}
 server_tools=(pulseaudio)
@@ -154,4 +155,4 @@ echo "clip: $seconds s VBR -V2; server: private $server, null sink (pids $(paste
 compare play
 compare meter
 echo "latencies on the null sink's monitor (playback_latency, $rounds rounds):"
-"$latency" "$media" "$tunebrix" "$rounds" "${gap[@]}"
+"$latency" "$media" "$tunebrix" "$rounds" "${judge[@]}"
