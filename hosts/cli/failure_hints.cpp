@@ -17,9 +17,9 @@ std::string system_text(int error) {
     return std::strerror(error);
 }
 
-// The name as the control receives it: the command line's bytes as UTF-8.
+// The name as the control receives it: widened from the command line's UTF-8.
 std::string name_problem(const std::string& path) {
-    return hosts::CodePageHint(CodePage(65001).from_ansi(path));
+    return hosts::CodePageHint(widen_utf8(path));
 }
 
 // Missing, not a regular file or unreadable; "" when none of these.
