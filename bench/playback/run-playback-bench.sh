@@ -25,8 +25,10 @@ tunebrix=$(realpath "${1:?tunebrix program}")
 latency=$(realpath "${2:?playback_latency program}")
 media=${3:?media directory}
 here=$(cd "$(dirname "$0")" && pwd)
-seconds=30 pairs=${4:-7} rounds=5 judge=()
-$smoke && seconds=3 pairs=${4:-1} rounds=1 judge=(--limits-reported-only)
+# The full run's server moves sound in shared memory, as a desktop's does;
+# the smoke, run beside the suite, takes the tests' steadier copy.
+seconds=30 pairs=${4:-7} rounds=5 judge=() server_options=(--shared-memory)
+$smoke && seconds=3 pairs=${4:-1} rounds=1 judge=(--limits-reported-only) server_options=()
 
 server=${TUNEBRIX_SOUND_SERVER:-pulseaudio}
 server_tools=(pulseaudio)
@@ -64,7 +66,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-PULSE_SERVER=$("$here/../../tests/support/pulse-server.sh" start "$server_dir")
+PULSE_SERVER=$("$here/../../tests/support/pulse-server.sh" start "$server_dir" "${server_options[@]}")
 export PULSE_SERVER
 # The engine each run uses is the one inside this tunebrix, not one deployed
 # earlier.

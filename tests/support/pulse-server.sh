@@ -1,10 +1,17 @@
 #!/usr/bin/env bash
 # Starts or stops a private PulseAudio server with a null sink, for tests.
-#   pulse-server.sh start DIR [--no-sink]   prints the PULSE_SERVER address on success
+#   pulse-server.sh start DIR [--no-sink] [--shared-memory]
+#                                  prints the PULSE_SERVER address on success
 #   pulse-server.sh stop DIR
 # Like a desktop's server, it remembers each program's stream volume and gives
 # it to the program's next stream (module-stream-restore). With --no-sink
 # the server offers no output at all, as a machine without sound devices.
+# Sound travels over the socket unless --shared-memory is given: PulseAudio
+# 16 aborts (memblock.c, stat_remove) when a block a player handed over in
+# shared memory is still queued for a recorder of the sink's monitor (parec
+# in the tests) as the player goes; with the data copied there is nothing
+# shared to outlive. Programs see no difference; the playback benchmark
+# keeps shared memory, as a desktop's server has it.
 # The server lives in DIR (its runtime directory and socket); nothing of the
 # user's own sound setup is touched. It runs at normal priority: run as root,
 # PulseAudio would make its sink thread real-time under a 200 ms CPU limit,
@@ -17,11 +24,18 @@ set -euo pipefail
 cmd=${1:?start|stop}
 dir=${2:?runtime directory}
 here=$(dirname "$0")
-if [[ $cmd == start && ${TUNEBRIX_SOUND_SERVER:-pulseaudio} == pipewire && ${3:-} != --no-sink ]]; then
+sink=("--load=module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null")
+shared_memory=no
+for option in "${@:3}"; do
+    case $option in
+    --no-sink) sink=() ;;
+    --shared-memory) shared_memory=yes ;;
+    *) echo "pulse-server: unknown option $option" >&2; exit 2 ;;
+    esac
+done
+if [[ $cmd == start && ${TUNEBRIX_SOUND_SERVER:-pulseaudio} == pipewire && ${#sink[@]} -gt 0 ]]; then
     exec "$here/pipewire-server.sh" start "$dir"
 fi
-sink=("--load=module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null")
-[[ ${3:-} == --no-sink ]] && sink=()
 mkdir -p "$dir"
 dir=$(cd "$dir" && pwd)
 pidfile="$dir/pid"
@@ -50,6 +64,7 @@ start)
     export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir"
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
         --realtime=no --high-priority=no --use-pid-file=no --log-target=file:"$dir/log" \
+        --disable-shm=$([[ $shared_memory == yes ]] && echo no || echo yes) \
         "${sink[@]}" \
         --load=module-stream-restore \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
