@@ -114,6 +114,7 @@ class Player {
             try {
                 host_.Open(current());
                 ApplyRange(player(), range_);
+                play_seen_ = false;
                 player().MP3Play();
                 host_.ThrowIfReported(current());
                 ClearStatus();
@@ -159,6 +160,12 @@ class Player {
     void ShowStatus() {
         if (!status_line_.live()) return;
         const std::int16_t mode = player().get_MP3GetPlayerMode();
+        // Until the control's first poll after MP3Play the mode is the one
+        // from before the play ("no file", or the last file's "stopped").
+        if (!play_seen_) {
+            if (mode != kPlaying && mode != kPaused) return;
+            play_seen_ = true;
+        }
         const std::string position = format_time_of_day(player().get_MP3GetTimePosition());
         const std::string length = format_time_of_day(player().get_MP3GetTimeLength());
         std::string text =
@@ -192,6 +199,7 @@ class Player {
     EndOfPlay end_of_play_;
     StatusLine status_line_;
     std::string shown_status_;  // what the status line shows, until cleared
+    bool play_seen_ = false;    // the control has reported this file playing
     std::size_t index_ = static_cast<std::size_t>(-1);
     bool done_ = false;
     bool quitting_ = false;

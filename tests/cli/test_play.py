@@ -3,6 +3,7 @@ their ends, Ctrl-C, and the keys of a terminal."""
 
 import os
 import pty
+import re
 import select
 import signal
 import subprocess
@@ -69,32 +70,46 @@ def test_ctrl_c_stops_cleanly(tunebrix, tmp_path):
 
 
 def read_until(fd, wanted, timeout=10.0):
+    """What the terminal shows up to `wanted` (bytes, or a compiled pattern);
+    fails when the program ends or the time is up first."""
+    found = wanted.search if isinstance(wanted, re.Pattern) else lambda seen: wanted in seen
     seen = b""
     deadline = time.monotonic() + timeout
-    while wanted not in seen:
+    while not found(seen):
         left = deadline - time.monotonic()
         assert left > 0, seen
         if select.select([fd], [], [], left)[0]:
             try:
-                seen += os.read(fd, 4096)
-            except OSError:
-                break
+                chunk = os.read(fd, 4096)
+            except OSError:  # the terminal closed: the program has ended
+                chunk = b""
+            assert chunk, (wanted, seen)
+            seen += chunk
     return seen
 
 
 def test_keys_on_a_terminal(tunebrix, tmp_path):
-    """On a terminal: a live status line, space pauses, q stops."""
-    mp3 = make_mp3(tmp_path / "k.mp3", seconds=8.0)
+    """On a terminal: a live status line, the right arrow seeks 5 s on, space
+    pauses, q stops."""
+    mp3 = make_mp3(tmp_path / "k.mp3", seconds=12.0)
     pid, fd = pty.fork()
     if pid == 0:
         os.execve(TUNEBRIX, [TUNEBRIX, "play", str(mp3)], tunebrix.env)
     try:
-        output = read_until(fd, b"playing [")  # the status line with its bar
+        output = read_until(fd, b"] playing ")  # the status line: its bar, then the mode
+        os.write(fd, b"\033[C")
+        output += read_until(fd, re.compile(rb"\r00:00:(0[5-9]|1\d) / 00:00:12 \["))
+        # The seek shows as a jump of the position between two drawings.
+        shown = [int(s) for s in re.findall(rb"\r00:00:(\d\d) / ", output)]
+        assert max(b - a for a, b in zip(shown, shown[1:])) >= 4, shown
         os.write(fd, b" ")
-        output += read_until(fd, b"paused")
+        output += read_until(fd, b"] paused ")
         os.write(fd, b"q")
         output += read_until(fd, b"stopped " + str(mp3).encode())
         assert b"\033[2m" in output  # coloured: a terminal, and NO_COLOR unset
+        # The line shows the play from its first drawing, never the mode the
+        # control held before its first look at the engine.
+        assert b"] no file " not in output
     finally:
         _, status = os.waitpid(pid, 0)
         os.close(fd)
@@ -107,7 +122,7 @@ def test_no_colour_with_NO_COLOR(tunebrix, tmp_path):
     if pid == 0:
         os.execve(TUNEBRIX, [TUNEBRIX, "play", str(mp3)], dict(tunebrix.env, NO_COLOR="1"))
     try:
-        output = read_until(fd, b"playing [")
+        output = read_until(fd, b"] playing ")
         os.write(fd, b"q")
         output += read_until(fd, b"stopped")
         assert b"\033[2m" not in output and b"\033[1;31m" not in output
