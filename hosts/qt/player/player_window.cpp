@@ -198,6 +198,7 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     connect(next, &QPushButton::clicked, this, guard_("Next", [this] { Next(); }));
     connect(close, &QPushButton::clicked, this, guard_("Close", [this] {
                 advance_on_finish_ = false;
+                play_held_ = false;
                 control().MP3Close();
                 ShowFacts();
             }));
@@ -406,8 +407,7 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     const int first = queue_->size();
     queue_->Append(files);
     Status(QString("%1 added to the queue").arg(files.size()));
-    const int mode = control().get_MP3GetPlayerMode();
-    if (start && mode != kPlaying && mode != kPaused) PlayRow(first);
+    if (start && !play_held_) PlayRow(first);
     return first;
 }
 
@@ -452,8 +452,7 @@ void PlayerWindow::PlayRow(int row) {
 bool PlayerWindow::CueRow(int row) {
     advance_on_finish_ = false;
     // The control opens no file while one plays.
-    const int mode = control().get_MP3GetPlayerMode();
-    if (mode == kPlaying || mode == kPaused) control().MP3Stop();
+    if (play_held_) Stop();
     // Each file that fails is marked, and Following passes over marked rows:
     // the loop ends.
     for (int attempt = row; attempt >= 0;
@@ -567,13 +566,15 @@ void PlayerWindow::Play() {
     }
     ApplyRange();
     ApplyOutput();
+    const int errors_before = errors_reported_;
     control().MP3Play();
+    play_held_ = errors_reported_ == errors_before;
     advance_on_finish_ = queue_entry_open_;
 }
 
 void PlayerWindow::PlayPause() {
-    const int mode = control().get_MP3GetPlayerMode();
-    if (mode == kPlaying || mode == kPaused)
+    // A play that ended between two polls starts again.
+    if (play_held_ && control().get_MP3GetPlayerMode() != kEnded)
         control().MP3Pause();
     else
         Play();
@@ -610,6 +611,7 @@ void PlayerWindow::SeekTo(int milliseconds) {
 
 void PlayerWindow::Stop() {
     advance_on_finish_ = false;
+    play_held_ = false;
     control().MP3Stop();
 }
 
@@ -745,17 +747,22 @@ QString PlayerWindow::status_text() const {
 }
 
 void PlayerWindow::ReturnError(std::int32_t& errLong, WideString& errDescription) {
+    ++errors_reported_;
     const QString text = QString("Error %1: %2").arg(errLong).arg(to_qstring(errDescription));
     if (open_error_ != nullptr) *open_error_ = text;
     Status(text);
 }
 
 void PlayerWindow::PlaymodeChanged() {
+    // Stopped some other way (the engine's own end is stopped by the poll,
+    // which then raises PlayFinished).
+    if (control().get_MP3GetPlayerMode() <= kFileOpen) play_held_ = false;
     Refresh();
 }
 
 void PlayerWindow::PlayFinished() {
     ++finished_plays_;
+    play_held_ = false;  // the control has stopped the engine
     Status("Finished");
     if (!advance_on_finish_) return;
     advance_on_finish_ = false;

@@ -128,7 +128,12 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     QString path_;
     bool queue_entry_open_ = false;   // the open file is the queue's current row
     bool advance_on_finish_ = false;  // PlayFinished moves on to the next row
-    QString* open_error_ = nullptr;   // while MP3Open runs: where its error goes
+    // A play this window started that nothing has stopped yet. The control's
+    // mode shows a play only from its next poll (up to 350 ms on), and the
+    // engine opens no other file until the play is stopped.
+    bool play_held_ = false;
+    int errors_reported_ = 0;
+    QString* open_error_ = nullptr;  // while MP3Open runs: where its error goes
     QString now_title_;
     QString now_artist_;
     QString now_album_;

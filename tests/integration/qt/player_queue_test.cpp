@@ -175,6 +175,34 @@ TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
     EXPECT_EQ(window.finished_plays(), 0);
 }
 
+// Presses that come before the control's next poll has seen the play start
+// (a double press of Next, play then pause at once) act on that play: no good
+// file is passed over as broken, and the pause pauses.
+TEST(PlayerQueueTest, PressesRightAfterAPlayStartsActOnIt) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    testing_support::ScopedSystemDirectory system_directory;
+    const fs::path a = MakeMp3(system_directory.path() / "a.mp3", 4, "--tt 'A'");
+    ASSERT_FALSE(a.empty());
+    fs::copy_file(a, system_directory.path() / "b.mp3");
+    fs::copy_file(a, system_directory.path() / "c.mp3");
+
+    qt::PlayerWindow window(system_directory.path() / "settings.json");
+    window.Enqueue(
+        {q(a), q(system_directory.path() / "b.mp3"), q(system_directory.path() / "c.mp3")});
+    window.Next();
+    window.Next();
+    window.PlayPause();
+    EXPECT_EQ(window.queue().current(), 2);
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
+    auto* mode = window.findChild<QLabel*>("modeLabel");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "paused"; }, 3000))
+        << mode->text().toStdString() << " " << window.status_text().toStdString();
+    window.PlayPause();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "playing"; }, 3000))
+        << mode->text().toStdString() << " " << window.status_text().toStdString();
+    EXPECT_EQ(window.now_path(), window.queue().path(2));
+}
+
 TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
     testing_support::ScopedSystemDirectory system_directory;
     const fs::path dir = system_directory.path();
