@@ -754,15 +754,25 @@ void PlayerWindow::ReturnError(std::int32_t& errLong, WideString& errDescription
 }
 
 void PlayerWindow::PlaymodeChanged() {
-    // Stopped some other way (the engine's own end is stopped by the poll,
-    // which then raises PlayFinished).
-    if (control().get_MP3GetPlayerMode() <= kFileOpen) play_held_ = false;
+    const int mode = control().get_MP3GetPlayerMode();
+    if (end_rule_.PlaymodeChanged(static_cast<std::int16_t>(mode))) {
+        // The whole play fell between two polls: the engine waits in "ended"
+        // until it is stopped, and only then opens the next file.
+        control().MP3Stop();
+        PlayEnded();
+    } else if (mode <= kFileOpen) {
+        play_held_ = false;  // stopped some other way
+    }
     Refresh();
 }
 
 void PlayerWindow::PlayFinished() {
+    if (end_rule_.PlayFinished()) PlayEnded();
+}
+
+void PlayerWindow::PlayEnded() {
     ++finished_plays_;
-    play_held_ = false;  // the control has stopped the engine
+    play_held_ = false;  // the engine is stopped
     Status("Finished");
     if (!advance_on_finish_) return;
     advance_on_finish_ = false;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "control/player_interface.h"
+#include "facade/end_of_play_rule.h"
 #include "hosts/qt/control_site.h"
 #include "hosts/qt/player/slot_guard.h"
 
@@ -84,7 +85,7 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     const QString& now_artist() const { return now_artist_; }
     const QString& now_album() const { return now_album_; }
 
-    // What the window has seen of the control's events.
+    // What the window has seen of the control's events: plays that ended.
     int finished_plays() const { return finished_plays_; }
     QString status_text() const;
 
@@ -97,6 +98,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void ReturnError(std::int32_t& errLong, WideString& errDescription) override;
     void PlaymodeChanged() override;
     void PlayFinished() override;
+    // Once per play, by the rule every host follows (EndOfPlayRule).
+    void PlayEnded();
 
     QWidget* BuildFilePanel();
     QWidget* BuildTransportPanel();
@@ -127,7 +130,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     std::unique_ptr<QSettings> queue_settings_;  // null: the queue is not kept
     QString path_;
     bool queue_entry_open_ = false;   // the open file is the queue's current row
-    bool advance_on_finish_ = false;  // PlayFinished moves on to the next row
+    bool advance_on_finish_ = false;  // the end of the play moves on to the next row
+    EndOfPlayRule end_rule_;
     // A play this window started that nothing has stopped yet. The control's
     // mode shows a play only from its next poll (up to 350 ms on), and the
     // engine opens no other file until the play is stopped.

@@ -97,6 +97,35 @@ TEST(PlayerQueueTest, DroppedFolderPlaysInOrderAndPassesOverABrokenFile) {
     EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "10 third");
 }
 
+// Sounds shorter than the control's poll interval mostly play and end
+// between two polls: no poll sees them playing and the control raises no
+// PlayFinished, only PlaymodeChanged to "ended".
+TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    testing_support::ScopedSystemDirectory system_directory;
+    const fs::path dir = system_directory.path();
+    QStringList blips;
+    for (const char* name : {"1.mp3", "2.mp3", "3.mp3", "4.mp3"}) {
+        ASSERT_FALSE(MakeMp3(dir / name, 0.1, "").empty());
+        blips << q(dir / name);
+    }
+
+    qt::PlayerWindow window(dir / "settings.json");
+    window.Enqueue(blips);
+    std::vector<int> played;
+    const bool ended = QTest::qWaitFor(
+        [&] {
+            const int row = window.queue().current();
+            if (row >= 0 && (played.empty() || played.back() != row)) played.push_back(row);
+            return window.status_text() == "End of the queue";
+        },
+        10000);
+    ASSERT_TRUE(ended) << window.status_text().toStdString();
+    EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(window.finished_plays(), 4);
+    for (int row = 0; row < 4; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
+}
+
 TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
     ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
     testing_support::ScopedSystemDirectory system_directory;
