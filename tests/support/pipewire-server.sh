@@ -16,21 +16,14 @@ dir=$(cd "$dir" && pwd)
 socket="$dir/native"
 pids="$dir/pids"
 
-# True while the process runs (an orphan killed outright may stay a zombie).
-running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
-}
+source "$(dirname "$0")/processes.sh"
 
 stop() {
     [[ -f $pids ]] || return 0
     # Last started first: the PulseAudio service, the session manager,
     # pipewire, then the bus.
-    for pid in $(tac "$pids"); do kill "$pid" 2>/dev/null || true; done
-    for pid in $(cat "$pids"); do
-        for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
-    done
+    # One pid a line, split on purpose.
+    end_processes $(tac "$pids")
     rm -f "$pids"
 }
 

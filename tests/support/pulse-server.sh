@@ -41,18 +41,11 @@ dir=$(cd "$dir" && pwd)
 pidfile="$dir/pid"
 socket="$dir/native"
 
-# True while the process runs (an orphan killed outright may stay a zombie).
-running() {
-    local state
-    state=$(awk '{print $3}' "/proc/$1/stat" 2>/dev/null) && [[ $state != Z ]]
-}
+source "$here/processes.sh"
 
 stop() {
     if [[ -f $pidfile ]]; then
-        pid=$(cat "$pidfile")
-        kill "$pid" 2>/dev/null || true
-        for _ in $(seq 50); do running "$pid" || break; sleep 0.1; done
-        kill -9 "$pid" 2>/dev/null || true
+        end_processes "$(cat "$pidfile")"
         rm -f "$pidfile"
     fi
 }
