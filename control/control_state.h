@@ -50,6 +50,9 @@ struct ControlState {
     VariantBool CancelRequested = VariantBool::False;
     std::vector<WideString> DriveRoots;
     std::int16_t PreviousPlayerMode = 0;
+    // MP3Play has started a play since the last poll: an "ended" that poll
+    // reads is that play's end, also after a poll that read "ended" too.
+    bool PlayStartedSincePoll = false;
     search::SearchState SearchState{};
 };
 

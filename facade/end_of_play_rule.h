@@ -1,8 +1,9 @@
-// When a play has ended, once per play: at PlayFinished, or, when the whole
-// play fell between two polls and no poll saw it playing, at the poll that
-// finds the engine in "ended" (the control then raises only PlaymodeChanged,
-// and the engine waits in "ended" until the host stops it). The command line
-// and the Player both follow it.
+// When a play has ended, once per play: at PlayFinished, or at the poll that
+// finds the engine in "ended" without it. The control raises no PlayFinished
+// while its pause flag is set (MP3Pause called an odd number of times, say a
+// pause, a stop and a new play): then only PlaymodeChanged tells of the end,
+// and the engine waits in "ended" until the host stops it. The command line,
+// the Player and the desktop player follow it.
 #pragma once
 
 #include <cstdint>

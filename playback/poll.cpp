@@ -1,6 +1,7 @@
 // The status poll, one per tick of tmeMain: the engine's mode, the position
 // while it plays, the end of a play and the two events.
 #include <cmath>
+#include <utility>
 
 #include "control/player_mode.h"
 #include "control/tunebrix_player.h"
@@ -21,6 +22,8 @@ void TunebrixPlayer::Poll() {
 void TunebrixPlayer::PollOnce() {
     const std::int16_t mode = static_cast<std::int16_t>(engine().GetPlayerMode());
     state_.MP3GetPlayerMode = mode;
+    // Cleared before the handlers run: a play they start belongs to the next poll.
+    const bool play_started = std::exchange(state_.PlayStartedSincePoll, false);
 
     if (mode == kPlaying) {
         std::int32_t position = engine().GetCurrentPos();
@@ -36,11 +39,12 @@ void TunebrixPlayer::PollOnce() {
     }
 
     // A play ends on the first poll below "playing" after one that saw it
-    // playing, and also on the first poll that sees "ended": a play that
-    // starts and ends between two polls finishes too.
+    // playing, and also on the first poll that sees "ended" for it: a play
+    // that starts and ends between two polls finishes too, also right after
+    // another such play, when the poll before read "ended" as well.
     const std::int16_t previous = state_.PreviousPlayerMode;
-    const bool ended =
-        (previous == kPlaying && mode < kPlaying) || (mode == kEnded && previous != kEnded);
+    const bool unseen_play_ended = mode == kEnded && (previous != kEnded || play_started);
+    const bool ended = (previous == kPlaying && mode < kPlaying) || unseen_play_ended;
     if (ended && !is_true(state_.IsPaused)) {
         engine().Stop();
         state_.MP3GetSliderPosition = 0;
@@ -49,7 +53,9 @@ void TunebrixPlayer::PollOnce() {
         state_.MP3GetCurrentPos = 0;
         events_.RaisePlayFinished();
     }
-    if (mode != previous) events_.RaisePlaymodeChanged();
+    // "ended" after "ended" is a change all the same: the mode went through
+    // "playing" in between.
+    if (mode != previous || unseen_play_ended) events_.RaisePlaymodeChanged();
     state_.PreviousPlayerMode = mode;
 }
 

@@ -49,6 +49,8 @@ void TunebrixPlayer::MP3Play() {
         state_.PlayEndFlag = -1;
         if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {
             events_.RaiseReturnError(errors::kCannotPlay);
+        } else {
+            state_.PlayStartedSincePoll = true;
         }
     } catch (const std::exception&) {
         events_.RaiseReturnError(errors::kCannotPlay);

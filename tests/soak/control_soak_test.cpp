@@ -192,6 +192,7 @@ class Soak {
     std::string Play() {
         player_.MP3Play();
         if (model_.is_open && model_.length_ms > 0) {
+            model_.play_started_since_poll = true;
             if (model_.maybe_in({kFileOpen, kEnded})) model_.ever_played = true;
             model_.step([](int m) -> int { return m == kFileOpen || m == kEnded ? kPlaying : m; });
         }
@@ -321,11 +322,15 @@ class Soak {
         const ControlState& s = player_.state();
         const std::int16_t seen = s.MP3GetPlayerMode;
         EXPECT_TRUE(possible.contains(seen)) << "the poll saw mode " << seen;
-        const bool ended =
-            (previous == kPlaying && seen < kPlaying) || (seen == kEnded && previous != kEnded);
+        // "ended" is a play's end when the poll before saw another mode or a
+        // play started since.
+        const bool unseen_play_ended =
+            seen == kEnded && (previous != kEnded || model_.play_started_since_poll);
+        model_.play_started_since_poll = false;
+        const bool ended = (previous == kPlaying && seen < kPlaying) || unseen_play_ended;
         const bool finishes = ended && !model_.is_paused;
         EXPECT_EQ(events_.finishes, finishes ? 1 : 0);
-        EXPECT_EQ(events_.mode_changes, seen != previous ? 1 : 0);
+        EXPECT_EQ(events_.mode_changes, seen != previous || unseen_play_ended ? 1 : 0);
         ExpectErrors({});
         model_.polled_mode = seen;
         if (finishes) {

@@ -22,6 +22,7 @@ struct PlayerModel {
     std::int32_t length_ms = 0;
     Date time_length{};
     std::int16_t polled_mode = 0;
+    bool play_started_since_poll = false;  // MP3Play reached the engine
     WideString title = u"0";
     VariantBool has_tag = VariantBool::False;
 

@@ -98,8 +98,8 @@ TEST(PlayerQueueTest, DroppedFolderPlaysInOrderAndPassesOverABrokenFile) {
 }
 
 // Sounds shorter than the control's poll interval mostly play and end
-// between two polls: no poll sees them playing and the control raises no
-// PlayFinished, only PlaymodeChanged to "ended".
+// between two polls, one after another: no poll sees them playing, and the
+// poll before each end read "ended" already.
 TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
     ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
     testing_support::ScopedSystemDirectory system_directory;

@@ -54,6 +54,30 @@ TEST_F(PollTest, PlayThatEndsBetweenTwoPollsStillFinishes) {
     EXPECT_EQ(sink.log.size(), 2u);
 }
 
+// Two short sounds one after another, each over before a poll saw it play:
+// the poll before the second play's end read "ended" too.
+TEST_F(PollTest, EachOfTwoPlaysThatEndBetweenPollsFinishes) {
+    OpenAndPlay();
+    engine.FinishPlaying();
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlayFinished", "PlaymodeChanged"));
+    WideString next = MakeFile("next.mp3");
+    player.MP3Open(next);
+    player.MP3Play();
+    engine.FinishPlaying();
+    sink.log.clear();
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlayFinished", "PlaymodeChanged"));
+    EXPECT_EQ(engine.mode, 1);
+    sink.log.clear();
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlaymodeChanged"));
+    EXPECT_EQ(player.get_MP3GetPlayerMode(), 1);
+    sink.log.clear();
+    Poll();
+    EXPECT_THAT(sink.log, IsEmpty());
+}
+
 TEST_F(PollTest, HostStopFinishesButAPausedStopDoesNot) {
     OpenAndPlay();
     Poll();
