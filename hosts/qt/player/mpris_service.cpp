@@ -28,6 +28,9 @@ constexpr int kPollMs = 200;
 // A position further than this from where playing would have taken it is a
 // seek that clients are told of.
 constexpr qlonglong kSeekSlackUs = 1'000'000;
+// How many polls a seek asked for over the bus may take to show in the
+// control's position (it moves at the control's own poll).
+constexpr int kSeekPolls = 3;
 constexpr char kNoTrack[] = "/org/mpris/MediaPlayer2/TrackList/NoTrack";
 
 void SendPropertiesChanged(const QString& interface, const QVariantMap& changed) {
@@ -62,14 +65,12 @@ bool MprisService::Register() {
 
 QString MprisService::PlaybackStatus() {
     return Answer("PlaybackStatus", QString("Stopped"), [this]() -> QString {
-        switch (window_.control().get_MP3GetPlayerMode()) {
-            case kPlaying:
-                return "Playing";
-            case kPaused:
-                return "Paused";
-            default:
-                return "Stopped";
-        }
+        const int mode = window_.control().get_MP3GetPlayerMode();
+        if (mode == kPaused) return "Paused";
+        // A play the window has just started shows in the mode only from the
+        // control's next poll.
+        if (mode == kPlaying || window_.play_held()) return "Playing";
+        return "Stopped";
     });
 }
 
@@ -173,7 +174,10 @@ void MprisService::SetShuffle(bool on) {
 }
 
 void MprisService::Seek(qlonglong offset_us) {
-    Run("Seek", [&] { window_.SeekBy(static_cast<int>(offset_us / 1000)); });
+    Run("Seek", [&] {
+        window_.SeekBy(static_cast<int>(offset_us / 1000));
+        seek_polls_left_ = kSeekPolls;
+    });
 }
 
 void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_us) {
@@ -181,6 +185,7 @@ void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_
         // A request for another track (one that has since ended) is ignored.
         if (track.path() != TrackId() || position_us < 0) return;
         window_.SeekTo(static_cast<int>(position_us / 1000));
+        seek_polls_left_ = kSeekPolls;
     });
 }
 
@@ -225,11 +230,15 @@ void MprisService::Poll() {
     const qlonglong position = PositionUs();
     const qlonglong played_us =
         now.value("PlaybackStatus") == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
-    // The position the control gives for a new file settles one poll later.
+    // The position the control gives for a new file settles one poll later;
+    // a seek asked for over the bus counts all the same, however early.
     const bool new_track = changed.contains("Metadata") || track_changed_last_poll_;
     track_changed_last_poll_ = changed.contains("Metadata");
-    const bool jumped = !first && !new_track &&
+    const bool seek_asked = seek_polls_left_ > 0;
+    if (seek_asked) --seek_polls_left_;
+    const bool jumped = !first && (seek_asked || !new_track) &&
                         std::llabs(position - (last_position_us_ + played_us)) > kSeekSlackUs;
+    if (jumped) seek_polls_left_ = 0;
     last_poll_ms_ = now_ms;
     last_position_us_ = position;
     if (!first && !changed.isEmpty())

@@ -80,6 +80,7 @@ class MprisService final : public QObject {
     QString last_metadata_key_;
     qlonglong last_position_us_ = 0;
     bool track_changed_last_poll_ = false;
+    int seek_polls_left_ = 0;  // a seek asked for over the bus, not yet seen
     qint64 last_poll_ms_ = 0;
     QString cover_for_;  // the file whose cover is in the cache
     QString cover_file_;

@@ -573,8 +573,7 @@ void PlayerWindow::Play() {
 }
 
 void PlayerWindow::PlayPause() {
-    // A play that ended between two polls starts again.
-    if (play_held_ && control().get_MP3GetPlayerMode() != kEnded)
+    if (play_held_)
         control().MP3Pause();
     else
         Play();
@@ -756,8 +755,9 @@ void PlayerWindow::ReturnError(std::int32_t& errLong, WideString& errDescription
 void PlayerWindow::PlaymodeChanged() {
     const int mode = control().get_MP3GetPlayerMode();
     if (end_rule_.PlaymodeChanged(static_cast<std::int16_t>(mode))) {
-        // The whole play fell between two polls: the engine waits in "ended"
-        // until it is stopped, and only then opens the next file.
+        // An end without PlayFinished (the control's pause flag is set): the
+        // engine waits in "ended" until it is stopped, and only then opens
+        // the next file.
         control().MP3Stop();
         PlayEnded();
     } else if (mode <= kFileOpen) {

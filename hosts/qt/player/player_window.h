@@ -87,6 +87,9 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
 
     // What the window has seen of the control's events: plays that ended.
     int finished_plays() const { return finished_plays_; }
+    // A play the window started is still held (the mode may show it only at
+    // the control's next poll).
+    bool play_held() const { return play_held_; }
     QString status_text() const;
 
   protected:

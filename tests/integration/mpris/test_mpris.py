@@ -153,6 +153,12 @@ def test_playerctl_and_gdbus_drive_the_queue(session, tmp_path):
             "--method", "org.mpris.MediaPlayer2.Player.OpenUri", later.as_uri())
         assert wait_for(lambda: playerctl(session, "metadata", "title") == "Gamma")
         assert monitor.heard("'PlaybackStatus': <'Stopped'>", timeout=8)
+        # Asked at once, before the control's next poll: the play is there,
+        # and a pause right after it pauses it.
+        run(session, "playerctl", "-p", "tunebrix", "play")
+        assert playerctl(session, "status") == "Playing"
+        run(session, "playerctl", "-p", "tunebrix", "pause")
+        assert wait_for(lambda: playerctl(session, "status") == "Paused")
 
         run(session, "gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
             "--method", "org.mpris.MediaPlayer2.Quit")

@@ -86,7 +86,11 @@ TEST_F(PlayerWindowSlots, AFailedCallFromTheMediaKeysShowsInTheStatusBar) {
     engine.unreachable.clear();
     keys->Play();
     EXPECT_EQ(engine.mode, 3);
-    EXPECT_EQ(keys->PlaybackStatus(), "Stopped");  // the mode shows at the next poll
+    // The control's mode shows the play only at its next poll; the window
+    // knows it has started one.
+    EXPECT_EQ(keys->PlaybackStatus(), "Playing");
+    keys->Pause();
+    EXPECT_EQ(engine.mode, 4);
 }
 
 // A file whose name the ANSI code page (1252 here) cannot carry is refused by
