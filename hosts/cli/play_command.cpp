@@ -1,8 +1,10 @@
-// tunebrix play FILE... [--from T] [--to T] [--priority NAME]
+// tunebrix play FILE|DIR... [--from T] [--to T] [--priority NAME]
 // Plays the files one after another, the next started from the end-of-play
-// handler, with a live status line and keys on a terminal.
+// handler, with a live status line and keys on a terminal. A directory stands
+// for the MP3 files the control's search finds below it, in track order.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,8 +18,10 @@
 #include "hosts/cli/failure.h"
 #include "hosts/cli/play_range.h"
 #include "hosts/cli/play_time.h"
+#include "hosts/cli/search_below.h"
 #include "hosts/cli/status_line.h"
 #include "hosts/cli/terminal.h"
+#include "hosts/track_order.h"
 #include "platform/automation/date_time.h"
 
 namespace tunebrix::cli {
@@ -39,6 +43,39 @@ std::map<std::string, std::int32_t> PriorityNames() {
         for (const typelib::EnumValue& v : e.values) names.emplace(std::string(v.name), v.value);
     }
     return names;
+}
+
+// The files to play: each directory replaced by the MP3 files below it, in
+// track order. A directory without any is reported and passed over.
+struct PlayList {
+    std::vector<std::string> files;
+    int status = 0;
+    bool cancelled = false;
+};
+
+PlayList Expand(ControlHost& host, const std::vector<std::string>& arguments,
+                const InterruptFlag& interrupt) {
+    PlayList list;
+    for (const std::string& argument : arguments) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(argument, error)) {
+            list.files.push_back(argument);
+            continue;
+        }
+        SearchResult found = SearchBelow(host, argument, interrupt);
+        if (found.cancelled) {
+            list.cancelled = true;
+            return list;
+        }
+        if (found.files.empty()) {
+            PrintError("no MP3 files below " + argument);
+            list.status = kExitFailure;
+        }
+        std::sort(found.files.begin(), found.files.end(),
+                  [](const auto& a, const auto& b) { return hosts::InTrackOrder(a, b); });
+        list.files.insert(list.files.end(), found.files.begin(), found.files.end());
+    }
+    return list;
 }
 
 std::string_view ModeName(std::int16_t mode) {
@@ -213,7 +250,10 @@ int play_command(int argc, char** argv) {
     std::vector<std::string> files;
     std::optional<std::string> from, to, priority;
     const auto priorities = PriorityNames();
-    app.add_option("FILE", files, "MP3 files, played in this order")->required();
+    app.add_option("FILE", files,
+                   "MP3 files, played in this order; a folder plays the MP3 files below it, "
+                   "in the order of their numbered names")
+        ->required();
     app.add_option("--from", from, "start of each file: milliseconds or hh:nn:ss")
         ->check(PlayTimeValidator());
     app.add_option("--to", to, "end of each file: milliseconds or hh:nn:ss")
@@ -238,8 +278,11 @@ int play_command(int argc, char** argv) {
             });
             host.player().put_MP3SetPlayerPriority(found->second);
         }
-        Player player(host, std::move(files), range);
-        return player.Run(interrupt);
+        PlayList list = Expand(host, files, interrupt);
+        if (list.cancelled) return kExitInterrupted;
+        Player player(host, std::move(list.files), range);
+        const int status = player.Run(interrupt);
+        return status != 0 ? status : list.status;
     });
 }
 

@@ -47,6 +47,27 @@ def test_a_file_of_length_zero_is_reported_and_the_next_one_plays(tunebrix, tmp_
                            f"millisecond of audio: {blip}\n")
 
 
+def test_a_folder_plays_the_files_below_it_in_track_order(tunebrix, tmp_path):
+    album = tmp_path / "album"
+    (album / "CD2").mkdir(parents=True)
+    (album / "notes.txt").write_text("not a sound")
+    tracks = [album / "1 one.mp3", album / "2 two.mp3", album / "10 ten.mp3",
+              album / "CD2" / "01 other.mp3"]
+    make_mp3(tracks[0], seconds=0.3)
+    for track in tracks[1:]:
+        track.write_bytes(tracks[0].read_bytes())
+    single = make_mp3(tmp_path / "single.mp3", seconds=0.3)
+    empty = tmp_path / "empty"
+    empty.mkdir()
+    proc = tunebrix.run("play", single, empty, album, timeout=60)
+    assert proc.returncode == 1  # the folder without MP3 files
+    assert proc.stderr == f"tunebrix: error: no MP3 files below {empty}\n"
+    played = [line.removeprefix("playing ") for line in proc.stdout.splitlines()
+              if line.startswith("playing ")]
+    assert played == [str(single)] + [str(t) for t in tracks]
+    assert proc.stdout.count("finished ") == 5
+
+
 def test_a_range_plays_only_that_part(tunebrix, tmp_path):
     mp3 = make_mp3(tmp_path / "r.mp3", seconds=4.0)
     started = time.monotonic()

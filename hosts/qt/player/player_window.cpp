@@ -1,7 +1,6 @@
 #include "hosts/qt/player/player_window.h"
 
 #include <QCheckBox>
-#include <QCollator>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QDragEnterEvent>
@@ -31,6 +30,7 @@
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/playlist_file.h"
 #include "hosts/tag_fields.h"
+#include "hosts/track_order.h"
 #include "platform/automation/wide_string.h"
 #include "platform/kernel/host_path.h"
 
@@ -437,11 +437,11 @@ QStringList PlayerWindow::SearchFolder(const QString& folder) {
     search_button_->setEnabled(true);
     cancel_button_->setEnabled(false);
     searching_ = false;
-    // An album's tracks in the order of their numbered names.
-    QCollator order;
-    order.setNumericMode(true);
-    std::sort(files.begin(), files.end(),
-              [&](const QString& a, const QString& b) { return order.compare(a, b) < 0; });
+    // An album's tracks in the order of their numbered names, as the command
+    // line plays them.
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return hosts::InTrackOrder(a.toStdString(), b.toStdString());
+    });
     return files;
 }
 
