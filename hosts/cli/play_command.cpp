@@ -1,7 +1,8 @@
-// tunebrix play FILE|DIR... [--from T] [--to T] [--priority NAME]
+// tunebrix play FILE|DIR|LIST... [--from T] [--to T] [--priority NAME]
 // Plays the files one after another, the next started from the end-of-play
 // handler, with a live status line and keys on a terminal. A directory stands
-// for the MP3 files the control's search finds below it, in track order.
+// for the MP3 files the control's search finds below it, in track order; an
+// M3U playlist for the files it names.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "hosts/cli/search_below.h"
 #include "hosts/cli/status_line.h"
 #include "hosts/cli/terminal.h"
+#include "hosts/playlist/playlist.h"
 #include "hosts/track_order.h"
 #include "platform/automation/date_time.h"
 
@@ -46,7 +48,8 @@ std::map<std::string, std::int32_t> PriorityNames() {
 }
 
 // The files to play: each directory replaced by the MP3 files below it, in
-// track order. A directory without any is reported and passed over.
+// track order, each playlist by the files it names. A directory or playlist
+// without any is reported and passed over.
 struct PlayList {
     std::vector<std::string> files;
     int status = 0;
@@ -58,6 +61,15 @@ PlayList Expand(ControlHost& host, const std::vector<std::string>& arguments,
     PlayList list;
     for (const std::string& argument : arguments) {
         std::error_code error;
+        if (hosts::IsPlaylist(argument) && std::filesystem::is_regular_file(argument, error)) {
+            const auto entries = hosts::ReadPlaylist(argument);
+            if (entries.empty()) {
+                PrintError("no files named in " + argument);
+                list.status = kExitFailure;
+            }
+            for (const auto& entry : entries) list.files.push_back(entry.string());
+            continue;
+        }
         if (!std::filesystem::is_directory(argument, error)) {
             list.files.push_back(argument);
             continue;
@@ -252,7 +264,7 @@ int play_command(int argc, char** argv) {
     const auto priorities = PriorityNames();
     app.add_option("FILE", files,
                    "MP3 files, played in this order; a folder plays the MP3 files below it, "
-                   "in the order of their numbered names")
+                   "in the order of their numbered names; an M3U playlist the files it names")
         ->required();
     app.add_option("--from", from, "start of each file: milliseconds or hh:nn:ss")
         ->check(PlayTimeValidator());

@@ -68,6 +68,22 @@ def test_a_folder_plays_the_files_below_it_in_track_order(tunebrix, tmp_path):
     assert proc.stdout.count("finished ") == 5
 
 
+def test_a_playlist_plays_the_files_it_names(tunebrix, tmp_path):
+    (tmp_path / "sub").mkdir()
+    first = make_mp3(tmp_path / "sub" / "b.mp3", seconds=0.3)
+    second = make_mp3(tmp_path / "a.mp3", seconds=0.3)
+    playlist = tmp_path / "list.m3u"
+    playlist.write_text("#EXTM3U\n#EXTINF:1,B\nsub\\b.mp3\r\nhttp://radio.example/live\n"
+                        f"{second.as_uri()}\n")
+    nothing = tmp_path / "nothing.m3u8"
+    nothing.write_text("#EXTM3U\n")
+    proc = tunebrix.run("play", nothing, playlist, timeout=60)
+    assert proc.returncode == 1
+    assert proc.stderr == f"tunebrix: error: no files named in {nothing}\n"
+    assert proc.stdout.splitlines() == [f"playing {first}", f"finished {first}",
+                                        f"playing {second}", f"finished {second}"]
+
+
 def test_a_range_plays_only_that_part(tunebrix, tmp_path):
     mp3 = make_mp3(tmp_path / "r.mp3", seconds=4.0)
     started = time.monotonic()

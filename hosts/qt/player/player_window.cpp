@@ -27,8 +27,8 @@
 #include "control/player_mode.h"
 #include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
+#include "hosts/playlist/playlist.h"
 #include "hosts/qt/player/play_queue.h"
-#include "hosts/qt/player/playlist_file.h"
 #include "hosts/tag_fields.h"
 #include "hosts/track_order.h"
 #include "platform/automation/wide_string.h"
@@ -398,8 +398,9 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
             files += SearchFolder(path);
-        else if (IsPlaylist(path))
-            files += ReadPlaylist(path);
+        else if (hosts::IsPlaylist(path.toStdString()))
+            for (const std::filesystem::path& file : hosts::ReadPlaylist(path.toStdString()))
+                files << QString::fromStdString(file.string());
         else
             files << path;
     }
