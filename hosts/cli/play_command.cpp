@@ -50,15 +50,15 @@ std::map<std::string, std::int32_t> PriorityNames() {
 // The files to play: each directory replaced by the MP3 files below it, in
 // track order, each playlist by the files it names. A directory or playlist
 // without any is reported and passed over.
-struct PlayList {
+struct FilesToPlay {
     std::vector<std::string> files;
     int status = 0;
     bool cancelled = false;
 };
 
-PlayList Expand(ControlHost& host, const std::vector<std::string>& arguments,
-                const InterruptFlag& interrupt) {
-    PlayList list;
+FilesToPlay Expand(ControlHost& host, const std::vector<std::string>& arguments,
+                   const InterruptFlag& interrupt) {
+    FilesToPlay list;
     for (const std::string& argument : arguments) {
         std::error_code error;
         if (hosts::IsPlaylist(argument) && std::filesystem::is_regular_file(argument, error)) {
@@ -290,7 +290,7 @@ int play_command(int argc, char** argv) {
             });
             host.player().put_MP3SetPlayerPriority(found->second);
         }
-        PlayList list = Expand(host, files, interrupt);
+        FilesToPlay list = Expand(host, files, interrupt);
         if (list.cancelled) return kExitInterrupted;
         Player player(host, std::move(list.files), range);
         const int status = player.Run(interrupt);

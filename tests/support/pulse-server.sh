@@ -25,11 +25,11 @@ cmd=${1:?start|stop}
 dir=${2:?runtime directory}
 here=$(dirname "$0")
 sink=("--load=module-null-sink sink_name=tunebrix_null sink_properties=device.description=Tunebrix_Null")
-shared_memory=no
+disable_shm=yes
 for option in "${@:3}"; do
     case $option in
     --no-sink) sink=() ;;
-    --shared-memory) shared_memory=yes ;;
+    --shared-memory) disable_shm=no ;;
     *) echo "pulse-server: unknown option $option" >&2; exit 2 ;;
     esac
 done
@@ -57,7 +57,7 @@ start)
     export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir"
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
         --realtime=no --high-priority=no --use-pid-file=no --log-target=file:"$dir/log" \
-        --disable-shm=$([[ $shared_memory == yes ]] && echo no || echo yes) \
+        --disable-shm="$disable_shm" \
         "${sink[@]}" \
         --load=module-stream-restore \
         --load="module-native-protocol-unix socket=$socket auth-anonymous=1" \
