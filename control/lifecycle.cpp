@@ -18,9 +18,10 @@ void TunebrixPlayer::Initialize() {
         container_.ProcessPendingMessages();
         if (engine_ == nullptr) {
             // Bound by its full path, and only when nobody but this user (or
-            // root) could have put it there.
-            owned_engine_ = std::make_unique<EngineLibrary>(EngineHostPath(directory),
-                                                            &kernel::IsTrustedLibrary);
+            // root) could have put it there and it holds the image this
+            // control carries.
+            owned_engine_ =
+                std::make_unique<EngineLibrary>(EngineHostPath(directory), &CheckEngineFile);
             engine_ = owned_engine_.get();
         }
         engine().init();  // its answer is not examined: a later instance finds the player made

@@ -123,6 +123,9 @@ class TunebrixPlayer final : public PlayerInterface {
     static std::string SystemDirectory();
     static std::string EngineHostPath(const std::string& system_directory);
     void ExtractEngine();
+    // Holds the engine file to the image the control carries (see
+    // engine/engine_file.h): "" when it may be loaded, else why not.
+    static std::string CheckEngineFile(const std::string& host_path);
     void OpenMixer();
     void CloseMixer();
     // The change notification every let ends with, for the let's row of the

@@ -3,12 +3,46 @@
 #include <dlfcn.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/automation/automation_error.h"
 
 namespace tunebrix {
 
-EngineLibrary::EngineLibrary(std::string host_path, bool (*trusted)(const std::string&))
-    : path_(std::move(host_path)), trusted_(trusted) {}
+namespace {
+
+std::optional<EngineLoadProblem>& last_problem() {
+    static std::optional<EngineLoadProblem> problem;
+    return problem;
+}
+
+std::optional<std::string>& loaded_path() {
+    static std::optional<std::string> path;
+    return path;
+}
+
+[[noreturn]] void refuse(const std::string& file, std::string reason, AutomationCode code) {
+    NoteEngineLoadProblem({file, std::move(reason)});
+    throw AutomationError(code);
+}
+
+}  // namespace
+
+std::optional<EngineLoadProblem> LastEngineLoadProblem() {
+    return last_problem();
+}
+
+void NoteEngineLoadProblem(EngineLoadProblem problem) {
+    last_problem() = std::move(problem);
+}
+
+std::optional<std::string> LoadedEnginePath() {
+    return loaded_path();
+}
+
+EngineLibrary::EngineLibrary(std::string host_path, Check check)
+    : path_(std::move(host_path)), check_(check) {}
 
 // The library stays loaded for the life of the process: the engine's play
 // thread may still be winding down, and other instances share the player.
@@ -17,12 +51,29 @@ EngineLibrary::~EngineLibrary() = default;
 void* EngineLibrary::symbol(const char* name) {
     if (handle_ == nullptr) {
         struct stat info {};
-        if (::stat(path_.c_str(), &info) != 0) throw AutomationError(AutomationCode::FileNotFound);
-        if (trusted_ != nullptr && !trusted_(path_)) {
-            throw AutomationError(AutomationCode::DllLoadFailed);
+        if (::stat(path_.c_str(), &info) != 0) {
+            // A deployment that failed has said why already.
+            const auto noted = LastEngineLoadProblem();
+            if (noted && noted->file == path_) throw AutomationError(AutomationCode::FileNotFound);
+            refuse(path_,
+                   errno == ENOENT
+                       ? "the file does not exist"
+                       : "the file cannot be reached (" + std::string(std::strerror(errno)) + ")",
+                   AutomationCode::FileNotFound);
+        }
+        if (check_ != nullptr) {
+            if (std::string reason = check_(path_); !reason.empty()) {
+                refuse(path_, std::move(reason), AutomationCode::DllLoadFailed);
+            }
         }
         handle_ = ::dlopen(path_.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (handle_ == nullptr) throw AutomationError(AutomationCode::DllLoadFailed);
+        if (handle_ == nullptr) {
+            const char* error = ::dlerror();
+            refuse(path_, error != nullptr ? error : "it cannot be loaded",
+                   AutomationCode::DllLoadFailed);
+        }
+        last_problem().reset();
+        loaded_path() = path_;
     }
     void* fn = ::dlsym(handle_, name);
     if (fn == nullptr) throw AutomationError(AutomationCode::EntryPointNotFound);

@@ -6,18 +6,37 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/engine_api.h"
 
 namespace tunebrix {
 
+// Why the engine library could not be loaded, for a host to show beside the
+// control's report, whose code and text stay as they are.
+struct EngineLoadProblem {
+    std::string file;    // host path
+    std::string reason;  // in a user's words: "the file does not exist", ...
+};
+
+// The last failed load of an engine library in this process, if the load
+// after it did not succeed. Host thread only.
+std::optional<EngineLoadProblem> LastEngineLoadProblem();
+// Notes a failure that happened before the library could be named or loaded
+// (the system directory cannot be made, for instance).
+void NoteEngineLoadProblem(EngineLoadProblem problem);
+// The file of the engine library this process has loaded, if any.
+std::optional<std::string> LoadedEnginePath();
+
 class EngineLibrary final : public EngineApi {
   public:
-    // `host_path`: where the library file is, as a host path. `trusted` is
-    // asked before the file is loaded; a library it refuses fails to load (48).
-    explicit EngineLibrary(std::string host_path,
-                           bool (*trusted)(const std::string& host_path) = nullptr);
+    // Answers "" when the file at `host_path` may be loaded, else why not.
+    using Check = std::string (*)(const std::string& host_path);
+
+    // `host_path`: where the library file is, as a host path. `check` runs
+    // before the file is loaded; a library it refuses fails to load (48).
+    explicit EngineLibrary(std::string host_path, Check check = nullptr);
     ~EngineLibrary() override;
     EngineLibrary(const EngineLibrary&) = delete;
     EngineLibrary& operator=(const EngineLibrary&) = delete;
@@ -51,7 +70,7 @@ class EngineLibrary final : public EngineApi {
     }
 
     std::string path_;
-    bool (*trusted_)(const std::string&);
+    Check check_;
     void* handle_ = nullptr;
 };
 

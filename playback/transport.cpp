@@ -32,7 +32,10 @@ PlayRange ChooseRange(const ControlState& s) {
 }  // namespace
 
 void TunebrixPlayer::MP3Play() {
-    if (state_.LengthMs <= 0 || !is_true(state_.IsOpen)) return;
+    // A file of less than a millisecond (length 0) plays all the same: its
+    // play reaches its end at once and finishes like any other, so a host
+    // that waits for PlayFinished is not left waiting.
+    if (state_.LengthMs < 0 || !is_true(state_.IsOpen)) return;
     try {
         EngineApi& e = engine();
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));

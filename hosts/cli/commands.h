@@ -26,5 +26,8 @@ int find_command(int argc, char** argv);
 int volume_command(int argc, char** argv);
 int typelib_command(int argc, char** argv);
 int script_command(int argc, char** argv);
+// `tunebrix --version`: creates the control, so that the engine in use is the
+// one checked and loaded, and prints the versions and the engine's file.
+int version_command();
 
 }  // namespace tunebrix::cli

@@ -2,7 +2,7 @@
 
 #include "control/error_table.h"
 #include "hosts/cli/failure.h"
-#include "hosts/cli/failure_hints.h"
+#include "hosts/reasons/failure_reasons.h"
 
 namespace tunebrix::cli {
 
@@ -28,7 +28,17 @@ void ControlHost::Open(const std::string& path) {
     auto reports = TakeReports();
     if (reports.empty()) return;
     const bool not_opened = reports.front().code == errors::kInvalidFile.code;
-    throw ControlFailure(reports.front(), path, not_opened ? ReadProblem(path) : std::string());
+    throw ControlFailure(reports.front(), path,
+                         not_opened ? hosts::ReadProblem(path) : std::string());
+}
+
+void ControlHost::CheckCreated() {
+    auto reports = TakeReports();
+    if (reports.empty()) return;
+    // Creation fails over the engine library: name it and say why.
+    const auto problem = hosts::CreationProblem();
+    if (!problem) throw ControlFailure(reports.front(), {});
+    throw ControlFailure(reports.front(), problem->file, problem->reason);
 }
 
 std::vector<Report> ControlHost::TakeReports() {

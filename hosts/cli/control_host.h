@@ -32,8 +32,9 @@ class ControlHost final : private PlayerEvents {
     PlayerInterface& player() { return player_; }
     HeadlessContainer& container() { return container_; }
 
-    // Throws ControlFailure when creation reported a failure.
-    void CheckCreated() { ThrowIfReported({}); }
+    // Throws ControlFailure when creation reported a failure, naming the
+    // engine library and why it could not be used.
+    void CheckCreated();
     // Opens a host path (absolute) with MP3Open; ControlFailure when the
     // control reports that it could not.
     void Open(const std::string& path);

@@ -38,14 +38,6 @@ std::string access_problem(const std::string& path, struct stat& info) {
 
 }  // namespace
 
-std::string ReadProblem(const std::string& path) {
-    if (std::string problem = name_problem(path); !problem.empty()) return problem;
-    struct stat info {};
-    if (std::string problem = access_problem(path, info); !problem.empty()) return problem;
-    if (info.st_size == 0) return "the file is empty";
-    return "the file holds no MPEG audio that can be played";
-}
-
 std::string WriteProblem(const std::string& path) {
     if (std::string problem = name_problem(path); !problem.empty()) {
         return "the WAV file " + path + " cannot be written: " + problem;

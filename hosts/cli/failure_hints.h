@@ -7,9 +7,8 @@
 
 namespace tunebrix::cli {
 
-// Each first names a name the ANSI code page cannot carry.
-// Why an MP3 file did not open: missing, a directory, unreadable, or no audio.
-std::string ReadProblem(const std::string& path);
+// Each first names a name the ANSI code page cannot carry. Why an MP3 file
+// did not open is hosts::ReadProblem (hosts/reasons), which every host shares.
 // Why a WAV file cannot be written there.
 std::string WriteProblem(const std::string& path);
 // Why a tag could not be written into a file.

@@ -10,6 +10,7 @@
 #include "hosts/cli/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
+#include "hosts/cli/left_out.h"
 #include "hosts/cli/search_below.h"
 #include "hosts/cli/terminal.h"
 
@@ -32,16 +33,26 @@ int find_command(int argc, char** argv) {
         if (!IsTerminal(STDERR_FILENO))
             std::fprintf(stderr, "searching %s\n", start.empty() ? "every drive" : start.c_str());
         const SearchResult found = SearchBelow(host, start, interrupt);
+        // A cancelled search left out more than these; counting is not asked for.
+        const LeftOut left_out = found.cancelled ? LeftOut{} : FindLeftOut(start, found.files);
 
         if (json) {
             nlohmann::ordered_json listing = {{"files", nlohmann::ordered_json::array()},
                                               {"cancelled", found.cancelled}};
             for (const std::string& file : found.files) listing["files"].push_back(file);
+            if (left_out.count > 0) {
+                listing["left_out"] = {{"count", left_out.count}, {"reason", left_out.reason}};
+            }
             std::cout << listing.dump(2) << '\n';
         } else {
             for (const std::string& file : found.files) std::printf("%s\n", file.c_str());
         }
         std::fflush(stdout);
+        if (left_out.count > 0) {
+            PrintWarning(std::to_string(left_out.count) + " MP3 file" +
+                         (left_out.count == 1 ? " was" : "s were") +
+                         " left out: " + left_out.reason);
+        }
         if (found.cancelled) {
             PrintWarning("search cancelled after " + std::to_string(found.files.size()) + " files");
             return kExitInterrupted;

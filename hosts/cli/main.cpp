@@ -29,7 +29,8 @@ std::array<std::span<const Command>, 2> command_tables() {
 int usage(std::FILE* out, int status) {
     std::fprintf(out,
                  "usage: tunebrix <command> [arguments]\n"
-                 "       tunebrix <command> --help\n\ncommands:\n");
+                 "       tunebrix <command> --help\n"
+                 "       tunebrix --version\n\ncommands:\n");
     for (const std::span<const Command> commands : command_tables()) {
         for (const Command& command : commands) {
             std::fprintf(out, "  %-8.*s  %.*s\n", static_cast<int>(command.name.size()),
@@ -46,6 +47,7 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage(stderr, 2);
     const std::string_view name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") return usage(stdout, 0);
+    if (name == "--version") return tunebrix::cli::version_command();
     for (const std::span<const Command> commands : command_tables()) {
         for (const Command& command : commands) {
             if (command.name == name) return command.run(argc - 1, argv + 1);

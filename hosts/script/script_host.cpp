@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "control/error_table.h"
+#include "hosts/reasons/failure_reasons.h"
 #include "hosts/script/op_fields.h"
 #include "hosts/script/protocol_error.h"
 #include "platform/automation/automation_error.h"
@@ -154,6 +156,7 @@ void ScriptHost::OnEvent(ScriptInstance& instance, std::string_view event,
         for (const Variant& arg : args) values.push_back(variant_to_json(arg));
         raised["args"] = std::move(values);
     }
+    if (event == "ReturnError" && !args.empty()) AddReason(args[0].to_i4(), raised);
     if (instances_.size() > 1) raised["instance"] = instance.id();
     for (Frame* frame : frames_) frame->events.push_back(raised);
     for (Waiter* waiter : waiters_) {
@@ -172,6 +175,18 @@ void ScriptHost::OnEvent(ScriptInstance& instance, std::string_view event,
         running->handler_results.push_back(
             {{"event", std::move(raised)}, {"results", std::move(results)}});
     }
+}
+
+void ScriptHost::AddReason(std::int32_t code, Json& raised) const {
+    std::optional<EngineLoadProblem> problem;
+    if (code == errors::kInvalidFile.code && opening_) {
+        problem = EngineLoadProblem{*opening_, hosts::ReadProblem(*opening_)};
+    } else if (code == errors::kCreationFailed.code || code == errors::kCannotCreateEngine.code) {
+        problem = hosts::CreationProblem();
+    }
+    if (!problem) return;
+    raised["file"] = problem->file;
+    raised["reason"] = problem->reason;
 }
 
 void ScriptHost::OnNotification(std::string_view name) {

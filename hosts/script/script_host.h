@@ -76,6 +76,9 @@ class ScriptHost {
     std::string InstanceId(const Json& op) const;
     ScriptInstance& Instance(const Json& op);
     void OnEvent(ScriptInstance& instance, std::string_view event, std::span<Variant> args);
+    // The file concerned and why, beside a ReturnError whose reason the host
+    // can find out (hosts/reasons).
+    void AddReason(std::int32_t code, Json& raised) const;
     void OnNotification(std::string_view name);
     Json RunOps(const Json& ops);
     // Checks a "do" list before it is kept for later.
@@ -90,6 +93,8 @@ class ScriptHost {
     std::map<std::pair<std::string, std::string>, Handler> handlers_;
     std::vector<Frame*> frames_;
     std::vector<Waiter*> waiters_;
+    // The host path MP3Open was given while that call runs.
+    std::optional<std::string> opening_;
 };
 
 }  // namespace tunebrix::script

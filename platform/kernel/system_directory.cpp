@@ -47,6 +47,10 @@ bool owned_safely(const struct stat& info) {
 
 }  // namespace
 
+std::string SystemDirectoryHostPath() {
+    return system_directory_host_path();
+}
+
 std::uint32_t GetSystemDirectoryA(char* buffer, std::uint32_t size) {
     const std::string host = system_directory_host_path();
     if (host.empty() || !ensure_directory(host)) return 0;

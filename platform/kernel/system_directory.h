@@ -14,6 +14,10 @@ namespace tunebrix::kernel {
 // returns the size needed (with the NUL); 0 on failure.
 std::uint32_t GetSystemDirectoryA(char* buffer, std::uint32_t size);
 
+// The directory as a host path, whether or not it exists yet ("" when
+// neither TUNEBRIX_SYSTEM_DIR, XDG_DATA_HOME nor HOME names one).
+std::string SystemDirectoryHostPath();
+
 // Whether a library file may be loaded: a regular file (not a link) in a
 // directory, both owned by this user or root and writable by no one else.
 bool IsTrustedLibrary(const std::string& host_path);

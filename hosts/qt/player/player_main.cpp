@@ -12,6 +12,29 @@
 
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/player_window.h"
+#include "hosts/reasons/version_text.h"
+#include "tunebrix/player.h"
+
+namespace {
+
+// The versions, after a control without a window has checked and loaded the
+// engine library.
+int print_version() {
+    int status = 0;
+    try {
+        tunebrix::Player player;
+    } catch (const tunebrix::Error& error) {
+        std::cerr << "tunebrix-player: error: " << error.code() << ": " << error.what();
+        if (!error.file().empty()) std::cerr << ": " << error.file();
+        if (!error.reason().empty()) std::cerr << "; " << error.reason();
+        std::cerr << '\n';
+        status = 1;
+    }
+    std::cout << tunebrix::hosts::VersionText("tunebrix-player");
+    return status;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"A small MP3 player on the Tunebrix control.", "tunebrix-player"};
@@ -24,7 +47,10 @@ int main(int argc, char** argv) {
                    "where the control's settings are kept (default: the user's config folder)");
     cli.add_option("--screenshot", screenshot,
                    "render the window to this PNG file and quit (works without a display)");
+    bool version = false;
+    cli.add_flag("--version", version, "print the versions and the engine library in use");
     CLI11_PARSE(cli, argc, argv);
+    if (version) return print_version();
     if (!screenshot.empty()) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
     QApplication app(argc, argv);

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "control/control_resources.h"
+#include "engine/engine_library.h"
 #include "player_fixture.h"
 
 namespace tunebrix {
@@ -100,18 +101,41 @@ TEST_F(RealEngineCreation, UnwritableEngineFileReportsTwice) {
 }
 
 TEST_F(RealEngineCreation, RefusesAnEngineOthersCouldHavePutThere) {
+    std::ofstream(system_directory.engine()) << EngineImage();
     std::filesystem::permissions(system_directory.path(), std::filesystem::perms(0775));
     Create();
     EXPECT_THAT(real_sink.log, ElementsAre(kCreationFailed));
-}
-
-TEST_F(RealEngineCreation, TextPretendingToBeTheEngineFailsOnce) {
-    std::ofstream(system_directory.engine()) << "not a library";
-    Create();
-    EXPECT_THAT(real_sink.log, ElementsAre(kCreationFailed));
+    // The control's report stays as it is; the reason is there for the hosts.
+    const auto problem = LastEngineLoadProblem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->file, system_directory.engine().string());
+    EXPECT_THAT(problem->reason, ::testing::HasSubstr("is writable by its group"));
     real.Terminate();
     EXPECT_THAT(real_sink.log,
                 ElementsAre(kCreationFailed, "ReturnError 22007 Error loading Tunebrix.dll"));
+}
+
+// A copy cut short, emptied or overwritten (a damaged disk, an older version
+// left after an upgrade) is never run: it is written again from the image,
+// and the control loads that.
+TEST_F(RealEngineCreation, ACopyThatDiffersIsWrittenAgainAndLoads) {
+    const std::string image = EngineImage();
+    for (const std::string& copy :
+         {image.substr(0, image.size() / 3), std::string(), std::string("not a library")}) {
+        // A new file: the one loaded before stays mapped in this process.
+        std::filesystem::remove(system_directory.engine());
+        std::ofstream(system_directory.engine(), std::ios::binary) << copy;
+        TunebrixPlayer control{PlayerServices{&container, nullptr, nullptr, &multimedia}};
+        testing_support::RecordingSink control_sink;
+        control.connection_point().Advise(control_sink);
+        control.Initialize();
+        EXPECT_THAT(control_sink.log, IsEmpty()) << copy.size();
+        EXPECT_TRUE(control.poll_timer_enabled());
+        EXPECT_EQ(ReadAll(system_directory.engine()), image);
+        control.Terminate();
+    }
+    EXPECT_EQ(LoadedEnginePath(), system_directory.engine().string());
+    EXPECT_FALSE(LastEngineLoadProblem().has_value());
 }
 
 TEST(SystemDirectory, TooLongForItsBufferFailsCreationWritingNothing) {

@@ -90,6 +90,23 @@ TEST_F(OpenFileTest, PlayDoesNothingWithoutAnOpenFile) {
     EXPECT_THAT(sink.log, IsEmpty());
 }
 
+// A file of less than a millisecond (length 0) plays all the same: its play
+// ends at once and finishes, so a host waiting for PlayFinished gets it.
+TEST_F(OpenFileTest, AFileShorterThanAMillisecondPlaysToItsEndAndFinishes) {
+    engine.length = 0;
+    WideString path = MakeFile("short.mp3");
+    player.MP3Open(path);
+    ASSERT_EQ(player.get_MP3GetLength(), 0);
+    engine.calls.clear();
+    player.MP3Play();
+    EXPECT_THAT(engine.calls, Contains("Play 1 0"));
+    EXPECT_EQ(engine.mode, 3);
+    EXPECT_THAT(sink.log, IsEmpty());
+    engine.FinishPlaying();
+    player.Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlayFinished", "PlaymodeChanged"));
+}
+
 TEST_F(OpenFileTest, PlayFailuresReportCannotPlay) {
     WideString path = MakeFile("a.mp3");
     player.MP3Open(path);

@@ -1,0 +1,26 @@
+// tunebrix --version
+#include <cstdio>
+
+#include "hosts/cli/commands.h"
+#include "hosts/cli/control_host.h"
+#include "hosts/cli/failure.h"
+#include "hosts/reasons/version_text.h"
+
+namespace tunebrix::cli {
+
+int version_command() {
+    ControlHost host;
+    int status = 0;
+    try {
+        host.CheckCreated();
+    } catch (const ControlFailure& failure) {
+        // The versions are told all the same; the engine line says it is not
+        // loaded, and the error says why.
+        PrintFailure(failure);
+        status = kExitFailure;
+    }
+    std::fputs(hosts::VersionText("tunebrix").c_str(), stdout);
+    return status;
+}
+
+}  // namespace tunebrix::cli
