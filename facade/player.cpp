@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "control/dispatch.h"
-#include "control/error_table.h"
 #include "engine/engine_enums.h"
 #include "facade/end_of_play_rule.h"
 #include "facade/headless_site.h"
 #include "facade/site.h"
-#include "hosts/reasons/failure_reasons.h"
 #include "platform/kernel/host_path.h"
 #include "tunebrix/automation_error.h"
 
@@ -163,14 +161,7 @@ Player::Player() : Player(std::make_unique<detail::HeadlessSite>()) {}
 
 Player::Player(std::unique_ptr<detail::Site> site)
     : impl_(std::make_unique<Impl>(std::move(site))) {
-    try {
-        impl_->Collected([&] { impl_->site->Create(*impl_); });
-    } catch (const Error& error) {
-        // Creation fails over the engine library: name it and say why.
-        const auto problem = hosts::CreationProblem();
-        if (!problem) throw;
-        throw Error(error.code(), error.what(), problem->file, problem->reason);
-    }
+    impl_->Collected([&] { impl_->site->Create(*impl_); });
 }
 
 Player::~Player() = default;
@@ -180,13 +171,7 @@ Player::~Player() = default;
 void Player::open(const std::filesystem::path& file) {
     WideString path = impl_->Path(file);
     impl_->awaiting_end = false;
-    try {
-        impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
-    } catch (const Error& error) {
-        if (error.code() != errors::kInvalidFile.code) throw;
-        const std::string host_path = narrow_utf8(impl_->Path(file));
-        throw Error(error.code(), error.what(), host_path, hosts::ReadProblem(host_path));
-    }
+    impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
 }
 
 void Player::close() {

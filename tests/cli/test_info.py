@@ -131,4 +131,7 @@ def test_creation_failure_is_reported(tmp_path):
     if proc.returncode == 0:
         pytest.skip("the engine loads from a world-writable directory here")
     assert proc.returncode == 1
-    assert proc.stderr == "tunebrix: error: 22007: Error extracting/loading Tunebrix.dll\n"
+    # The control's code and text, then the file and why (the hosts add them).
+    assert proc.stderr == (f"tunebrix: error: 22007: Error extracting/loading Tunebrix.dll: "
+                           f"{open_system / 'Tunebrix.dll'}; the directory {open_system} is "
+                           "writable by every user, so no library in it is loaded\n")

@@ -12,6 +12,7 @@
 
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/player_window.h"
+#include "hosts/reasons/failure_reasons.h"
 #include "hosts/reasons/version_text.h"
 #include "tunebrix/player.h"
 
@@ -25,8 +26,9 @@ int print_version() {
         tunebrix::Player player;
     } catch (const tunebrix::Error& error) {
         std::cerr << "tunebrix-player: error: " << error.code() << ": " << error.what();
-        if (!error.file().empty()) std::cerr << ": " << error.file();
-        if (!error.reason().empty()) std::cerr << "; " << error.reason();
+        if (const auto problem = tunebrix::hosts::CreationProblem()) {
+            std::cerr << ": " << problem->file << "; " << problem->reason;
+        }
         std::cerr << '\n';
         status = 1;
     }

@@ -1,5 +1,7 @@
 // The engine file held to the image before it is loaded: a copy that differs
 // is written again (a new file renamed into place), or refused with a reason.
+#include "engine/engine_file.h"
+
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/engine_file.h"
 #include "player_fixture.h"
 
 namespace tunebrix {
