@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "facade/end_of_play_rule.h"
 #include "facade/headless_site.h"
 #include "facade/site.h"
+#include "mixer/wave_volume.h"
 #include "platform/kernel/host_path.h"
 #include "tunebrix/automation_error.h"
 
@@ -29,6 +31,19 @@ std::int32_t ToInt32(std::chrono::milliseconds ms) {
     return static_cast<std::int32_t>(
         std::clamp<std::chrono::milliseconds::rep>(ms.count(), 0, limit));
 }
+
+// A tag field as the control gives it: the text up to its padding (NUL bytes
+// or trailing blanks); the control's word for a field the file lacks is no
+// text at all.
+std::string TagText(const WideString& field) {
+    WideString text = field.substr(0, field.find(u'\0'));
+    while (!text.empty() && text.back() == u' ') text.pop_back();
+    if (text == u"No information") return {};
+    return narrow_utf8(text);
+}
+
+constexpr std::int32_t kCloseFailed = 22006;
+constexpr std::int32_t kPathNotFound = 76;
 
 dispatch::InvokeKind ToInvokeKind(CallKind kind) {
     switch (kind) {
@@ -80,6 +95,8 @@ struct Player::Impl final : PlayerEvents {
         if (end_rule.PlayFinished()) Ended();
     }
     void PlaymodeChanged() override {
+        expected_mode.reset();  // the control has looked: its mode holds from now
+        just_started = false;
         const std::int16_t mode = site->control().get_MP3GetPlayerMode();
         if (on_mode_changed) on_mode_changed(static_cast<PlayMode>(mode));
         if (!end_rule.PlaymodeChanged(mode)) return;
@@ -96,6 +113,7 @@ struct Player::Impl final : PlayerEvents {
     void Ended() {
         ended = true;
         awaiting_end = false;
+        paused = false;
         if (on_play_finished) on_play_finished();
     }
 
@@ -135,6 +153,40 @@ struct Player::Impl final : PlayerEvents {
         return result;
     }
 
+    // Runs `call` on the control; its reports belong to no call of the host's.
+    template <typename Call>
+    void Quietly(Call&& call) {
+        std::vector<Error> ignored;
+        ReportsTo to_nowhere(collecting, &ignored);
+        try {
+            call(site->control());
+        } catch (const AutomationError&) {
+        }
+    }
+
+    // What mode() answers until the control next looks at the engine: a
+    // transport call changes the engine at once, the control's mode at its
+    // next poll.
+    void Expect(PlayMode mode) {
+        expected_mode = ExpectedMode{mode, site->control().get_MP3GetPlayerMode()};
+        just_started = false;
+    }
+
+    // Ends a pause the way the control counts pauses (every other MP3Pause
+    // resumes), after the play has stopped, so that nothing is heard.
+    void ForgetPause() {
+        if (!std::exchange(paused, false)) return;
+        Quietly([](PlayerInterface& c) { c.MP3Pause(); });
+    }
+
+    // Stops what plays or waits paused, before the file changes.
+    void StopQuietly() {
+        if (!awaiting_end && !paused && !ended) return;
+        Quietly([](PlayerInterface& c) { c.MP3Stop(); });
+        ForgetPause();
+        awaiting_end = false;
+    }
+
     static void ThrowFirst(const std::vector<Error>& reports) {
         if (!reports.empty()) throw reports.front();
     }
@@ -153,6 +205,28 @@ struct Player::Impl final : PlayerEvents {
     // A play was started and has not ended, been stopped or closed.
     bool awaiting_end = false;
     bool ended = false;
+    // The play is paused by pause().
+    bool paused = false;
+    // play() started a play the control has not looked at yet.
+    bool just_started = false;
+    struct ExpectedMode {
+        PlayMode mode;
+        std::int16_t control_mode;  // the control's mode when it was expected
+    };
+    std::optional<ExpectedMode> expected_mode;
+    // Each channel's last setting and what the control read right after it.
+    struct WaveSetting {
+        std::int32_t percent;
+        std::int32_t reading;
+    };
+    std::optional<WaveSetting> wave_left, wave_right;
+    // The control reads a channel back at about half its setting, and coarser
+    // than it sets: the player answers its own setting while the reading
+    // still shows it, and a volume changed elsewhere in the setter's scale.
+    static std::int32_t WavePercent(const std::optional<WaveSetting>& set, std::int32_t reading) {
+        if (set && set->reading == reading) return set->percent;
+        return mixer::WaveVolumeSetting(reading);
+    }
     // Last: the control goes before the sink it reports to.
     std::unique_ptr<detail::Site> site;
 };
@@ -170,13 +244,22 @@ Player::~Player() = default;
 
 void Player::open(const std::filesystem::path& file) {
     WideString path = impl_->Path(file);
-    impl_->awaiting_end = false;
+    impl_->StopQuietly();  // the engine opens no file while one plays
+    impl_->expected_mode.reset();
     impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
+    impl_->Expect(PlayMode::stopped);
 }
 
 void Player::close() {
-    impl_->awaiting_end = false;
-    impl_->Guarded([](PlayerInterface& c) { c.MP3Close(); });
+    impl_->StopQuietly();
+    impl_->expected_mode.reset();
+    try {
+        impl_->Guarded([](PlayerInterface& c) { c.MP3Close(); });
+    } catch (const Error& error) {
+        // The control's answer when nothing was open: closing then is no fault.
+        if (error.code() != kCloseFailed) throw;
+    }
+    impl_->Expect(PlayMode::no_file);
 }
 
 // ---- facts
@@ -190,7 +273,10 @@ std::int32_t Player::frequency() {
 }
 
 std::int32_t Player::bitrate() {
-    return impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetBitrate(); });
+    // The control answers bits per second.
+    const std::int32_t bits =
+        impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetBitrate(); });
+    return bits > 0 ? (bits + 500) / 1000 : bits;
 }
 
 std::int32_t Player::layer() {
@@ -211,19 +297,33 @@ void Player::play() {
     // The poll that saw the last play end left the control at "ended" while
     // the engine went back to "stopped": one look now, so that a play which
     // ends before the next look is still seen to end.
+    if (impl_->paused) {
+        // The control resumes at its next MP3Pause.
+        impl_->Guarded([](PlayerInterface& c) { c.MP3Pause(); });
+        impl_->paused = false;
+        impl_->Expect(PlayMode::playing);
+        return;
+    }
     if (impl_->ended) impl_->Collected([&] { impl_->site->Poll(); });
     impl_->ended = false;
     impl_->Guarded([](PlayerInterface& c) { c.MP3Play(); });
     impl_->awaiting_end = true;
+    impl_->Expect(PlayMode::playing);
+    impl_->just_started = true;
 }
 
 void Player::pause() {
+    if (impl_->paused || !impl_->awaiting_end) return;
     impl_->Guarded([](PlayerInterface& c) { c.MP3Pause(); });
+    impl_->paused = true;
+    impl_->Expect(PlayMode::paused);
 }
 
 void Player::stop() {
     impl_->awaiting_end = false;
     impl_->Guarded([](PlayerInterface& c) { c.MP3Stop(); });
+    impl_->ForgetPause();
+    impl_->Expect(PlayMode::stopped);
 }
 
 void Player::seek(milliseconds position) {
@@ -232,11 +332,24 @@ void Player::seek(milliseconds position) {
 }
 
 PlayMode Player::mode() {
-    return static_cast<PlayMode>(
-        impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetPlayerMode(); }));
+    const std::int16_t mode =
+        impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetPlayerMode(); });
+    // An expectation holds while the control's mode is the one it was made
+    // against; a change made behind the player's back (through control())
+    // ends it.
+    if (const auto& expected = impl_->expected_mode; expected && expected->control_mode == mode) {
+        return expected->mode;
+    }
+    impl_->expected_mode.reset();
+    return static_cast<PlayMode>(mode);
 }
 
 Player::milliseconds Player::position() {
+    // Until the control first looks at a new play, the play is at its start.
+    if (impl_->expected_mode && impl_->expected_mode->mode == PlayMode::playing &&
+        impl_->just_started) {
+        return range_start();
+    }
     return milliseconds(
         impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetCurrentPos(); }));
 }
@@ -294,9 +407,9 @@ void Player::output_to_wav(const std::filesystem::path& wav_file) {
 
 Tag Player::tag() {
     return impl_->Guarded([](PlayerInterface& c) {
-        return Tag{narrow_utf8(c.get_MP3Title()), narrow_utf8(c.get_MP3Interpret()),
-                   narrow_utf8(c.get_MP3Album()), narrow_utf8(c.get_MP3Year()),
-                   narrow_utf8(c.get_MP3Comment())};
+        return Tag{TagText(c.get_MP3Title()), TagText(c.get_MP3Interpret()),
+                   TagText(c.get_MP3Album()), TagText(c.get_MP3Year()),
+                   TagText(c.get_MP3Comment())};
     });
 }
 
@@ -327,15 +440,23 @@ void Player::set_wave_volume(std::int32_t left, std::int32_t right) {
     // The control clamps to 0..100; keep the values inside its 16 bits first.
     auto to_i16 = [](std::int32_t v) { return static_cast<std::int16_t>(std::clamp(v, -1, 101)); };
     std::int16_t l = to_i16(left), r = to_i16(right);
-    impl_->Guarded([&](PlayerInterface& c) { c.MP3SetWaveVolume(l, r); });
+    impl_->Guarded([&](PlayerInterface& c) {
+        c.MP3SetWaveVolume(l, r);  // clamps l and r to what was set
+        impl_->wave_left = Impl::WaveSetting{l, c.get_MP3GetWaveVolumeLeft()};
+        impl_->wave_right = Impl::WaveSetting{r, c.get_MP3GetWaveVolumeRight()};
+    });
 }
 
 std::int32_t Player::wave_volume_left() {
-    return impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetWaveVolumeLeft(); });
+    return Impl::WavePercent(impl_->wave_left, impl_->Guarded([](PlayerInterface& c) {
+        return c.get_MP3GetWaveVolumeLeft();
+    }));
 }
 
 std::int32_t Player::wave_volume_right() {
-    return impl_->Guarded([](PlayerInterface& c) { return c.get_MP3GetWaveVolumeRight(); });
+    return Impl::WavePercent(impl_->wave_right, impl_->Guarded([](PlayerInterface& c) {
+        return c.get_MP3GetWaveVolumeRight();
+    }));
 }
 
 void Player::set_speaker_volume(std::int32_t volume) {
@@ -363,6 +484,11 @@ bool Player::level_available() {
 // ---- search
 
 std::vector<std::filesystem::path> Player::find_files(const std::filesystem::path& directory) {
+    const std::filesystem::path absolute = impl_->base_directory / directory;
+    std::error_code error;
+    if (!std::filesystem::is_directory(absolute, error)) {
+        throw Error(kPathNotFound, "Path not found: " + absolute.string());
+    }
     WideString start = impl_->Path(directory);
     const CollectionRef found =
         impl_->Guarded([&](PlayerInterface& c) { return c.MP3GetAllFiles(start); });

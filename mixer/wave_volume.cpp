@@ -40,4 +40,9 @@ std::int32_t GetWaveVolumeRight(Multimedia& multimedia) {
     return level_percent(read_device_word(multimedia) >> 16);
 }
 
+std::int32_t WaveVolumeSetting(std::int32_t reading) {
+    const double level = std::clamp(reading, 0, 100) * 65536.0 / 100.0;
+    return std::min(*round_half_even<std::int32_t>(level / kLevelPerPercent), 100);
+}
+
 }  // namespace tunebrix::mixer

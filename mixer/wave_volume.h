@@ -23,4 +23,10 @@ void SetWaveVolume(Multimedia& multimedia, std::int16_t& left, std::int16_t& rig
 std::int32_t GetWaveVolumeLeft(Multimedia& multimedia);
 std::int32_t GetWaveVolumeRight(Multimedia& multimedia);
 
+// A channel's reading (GetWaveVolumeLeft/Right) in the scale SetWaveVolume
+// takes, to the nearest percent and at most 100. Readings are coarser than
+// settings (30 % and 31 % both read 15), so a host that must give back exactly
+// what it set remembers it; this serves a volume changed elsewhere.
+std::int32_t WaveVolumeSetting(std::int32_t reading);
+
 }  // namespace tunebrix::mixer

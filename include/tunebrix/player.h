@@ -78,9 +78,13 @@ class TUNEBRIX_API Player {
 
     /// @name Files
     ///@{
-    /// Opens an MP3 file, closing the one open before.
+    /// Opens an MP3 file, closing the one open before (a play of it stops
+    /// first).
+    /// @param file the MP3 file; relative to the directory the player was made in
+    /// @throws Error 22001 when the file is missing or holds no MPEG audio
     void open(const std::filesystem::path& file);
-    /// Closes the open file.
+    /// Stops what plays and closes the open file; with nothing open, does
+    /// nothing.
     void close();
     ///@}
 
@@ -89,28 +93,36 @@ class TUNEBRIX_API Player {
     milliseconds length();
     /// Samples per second.
     std::int32_t frequency();
-    /// Kilobits per second.
+    /// Kilobits per second (the average of a variable bit rate file), rounded.
     std::int32_t bitrate();
     /// The MPEG audio layer: 1, 2 or 3.
     std::int32_t layer();
-    /// "Stereo", "Joint stereo", "Dual channel" or "Mono".
+    /// "Stereo", "Joint Stereo", "Dual Channel" or "Mono".
     std::string stereo_mode();
     bool seekable();
     ///@}
 
     /// @name Transport
     ///@{
-    /// Plays the range (the whole file when none is set).
+    /// Plays the range (the whole file when none is set); after pause(),
+    /// goes on from where the play was paused.
+    /// @throws Error 22003 when the output cannot be opened
     void play();
-    /// Pauses a play; play() goes on from there.
+    /// Pauses a play; play() goes on from there. Does nothing when no play
+    /// runs or it is paused already.
     void pause();
+    /// Stops the play; the next play() starts at the range's start.
     void stop();
     /// Moves the play to `position` from the start of the file.
+    /// @throws Error 22005 when no play runs or is paused (a stopped player
+    /// has nowhere to move: set_range() chooses where the next play starts)
     void seek(milliseconds position);
-    /// What the control saw at its last look (it looks every 350 ms while
-    /// events run), or what the last call left.
+    /// The mode: the last transport call's result at once (playing after
+    /// play(), paused after pause(), stopped after stop()), then what the
+    /// control saw at its last look (it looks every 350 ms while events run).
     PlayMode mode();
-    /// Where the play is, from the start of the file.
+    /// Where the play is, from the start of the file; a play just started is
+    /// at its range's start until the control first looks at it.
     milliseconds position();
     /// The position as a percentage of the length, 0 to 100.
     std::int32_t slider_position();
@@ -136,7 +148,9 @@ class TUNEBRIX_API Player {
 
     /// @name Tags
     ///@{
-    /// The open file's tag; fields the file does not have read "No information".
+    /// The open file's ID3v1 tag, each field as trimmed text (no padding); a
+    /// field the file does not have, or a file without a tag, gives empty
+    /// fields.
     Tag tag();
     bool has_tag();
     /// Writes the fields of `tag` into `file`'s tag (each cut to its width).
@@ -147,11 +161,16 @@ class TUNEBRIX_API Player {
 
     /// @name Volumes and level
     ///@{
-    /// The player's own volume, 0 to 100 for each channel.
+    /// The player's own volume, 0 to 100 for each channel (values outside
+    /// are clamped). It applies to this process's sound only.
     void set_wave_volume(std::int32_t left, std::int32_t right);
+    /// The left channel's volume, on the scale set_wave_volume() takes: what
+    /// it set, or the nearest percentage of a volume changed elsewhere.
     std::int32_t wave_volume_left();
+    /// The right channel's volume, as wave_volume_left().
     std::int32_t wave_volume_right();
-    /// The sound server's volume, 0 to 100.
+    /// Sets the volume of the whole system output, the sound server's default
+    /// sink: every program's sound changes with it. 0 to 100.
     void set_speaker_volume(std::int32_t volume);
     std::int32_t speaker_volume();
     bool speaker_volume_available();
@@ -163,6 +182,7 @@ class TUNEBRIX_API Player {
     /// @name Search
     ///@{
     /// The MP3 files below `directory`, found recursively.
+    /// @throws Error 76 "Path not found" when `directory` is no directory
     std::vector<std::filesystem::path> find_files(const std::filesystem::path& directory);
     /// Ends a find_files() running on this thread (from a callback) early.
     void cancel_search();

@@ -128,8 +128,7 @@ qlonglong MprisService::PositionUs() {
 }
 
 double MprisService::Volume() {
-    return Answer("Volume", 1.0,
-                  [this] { return window_.control().get_MP3GetWaveVolumeLeft() / 100.0; });
+    return Answer("Volume", 1.0, [this] { return window_.wave_volume() / 100.0; });
 }
 
 void MprisService::SetVolume(double volume) {

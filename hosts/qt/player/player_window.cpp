@@ -31,6 +31,7 @@
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/tag_fields.h"
 #include "hosts/track_order.h"
+#include "mixer/wave_volume.h"
 #include "platform/automation/wide_string.h"
 #include "platform/kernel/host_path.h"
 
@@ -303,7 +304,8 @@ QWidget* PlayerWindow::BuildSettingsPanel() {
     wave_volume_->setObjectName("waveVolume");
     wave_volume_->setRange(0, 100);
     try {
-        wave_volume_->setValue(control().get_MP3GetWaveVolumeLeft());
+        // The control reads a volume back at about half its setting.
+        wave_volume_->setValue(mixer::WaveVolumeSetting(control().get_MP3GetWaveVolumeLeft()));
     } catch (const std::exception&) {
         wave_volume_->setEnabled(false);
     }
@@ -613,6 +615,10 @@ void PlayerWindow::Stop() {
     advance_on_finish_ = false;
     play_held_ = false;
     control().MP3Stop();
+}
+
+int PlayerWindow::wave_volume() const {
+    return wave_volume_->value();
 }
 
 void PlayerWindow::SetWaveVolume(int volume) {

@@ -69,6 +69,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void SeekTo(int milliseconds);
     void Stop();
     void SetWaveVolume(int volume);
+    // The wave volume as set, 0 to 100.
+    int wave_volume() const;
     bool repeat() const;
     void SetRepeat(bool on);
     bool shuffle() const;

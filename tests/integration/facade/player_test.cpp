@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tunebrix {
@@ -201,6 +202,118 @@ TEST_F(FacadePlayerTest, ReachesTheFullInterfaceEarlyAndLateBound) {
     player.invoke("MP3SetWaveVolume", CallKind::method, volumes);
     EXPECT_EQ(volumes[0].to_i2(), 100);
     EXPECT_EQ(volumes[1].to_i2(), 0);
+}
+
+// Each sentence of the header about the facts and the tag, as it stands.
+TEST_F(FacadePlayerTest, FactsAndTagAreWhatTheHeaderSays) {
+    Player player;
+    player.open(mp3_);
+    EXPECT_EQ(player.bitrate(), 128);  // kilobits, not bits
+    const std::string mode = player.stereo_mode();
+    EXPECT_TRUE(mode == "Stereo" || mode == "Joint Stereo" || mode == "Dual Channel" ||
+                mode == "Mono")
+        << mode;
+    // No tag: every field empty, not the control's placeholder.
+    EXPECT_FALSE(player.has_tag());
+    const Tag none = player.tag();
+    for (const std::string* field :
+         {&none.title, &none.artist, &none.album, &none.year, &none.comment}) {
+        EXPECT_EQ(*field, "");
+    }
+    player.close();
+
+    // A tag padded with NUL bytes, as most taggers write it, and one field
+    // left empty: trimmed text, and an empty field.
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 4, "Sine");
+    tag.replace(33, 6, "Studio");
+    tag.replace(93, 4, "1999");
+    tag[127] = static_cast<char>(255);
+    std::ofstream(mp3_, std::ios::binary | std::ios::app) << tag;
+    player.open(mp3_);
+    ASSERT_TRUE(player.has_tag());
+    const Tag read = player.tag();
+    EXPECT_EQ(read.title, "Sine");
+    EXPECT_EQ(read.artist, "Studio");
+    EXPECT_EQ(read.album, "");
+    EXPECT_EQ(read.year, "1999");
+    EXPECT_EQ(read.comment, "");
+}
+
+// The wave volume reads back on the scale it was set in.
+TEST_F(FacadePlayerTest, WaveVolumeReadsBackWhatWasSet) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    Player player;
+    const std::pair<std::int32_t, std::int32_t> settings[] = {
+        {30, 70}, {100, 100}, {0, 1}, {55, 54}, {150, -5}};
+    for (const auto& [left, right] : settings) {
+        player.set_wave_volume(left, right);
+        EXPECT_EQ(player.wave_volume_left(), std::clamp(left, 0, 100)) << left << "/" << right;
+        EXPECT_EQ(player.wave_volume_right(), std::clamp(right, 0, 100)) << left << "/" << right;
+    }
+}
+
+// The transport as the header documents it: the mode follows each call at
+// once, pause() only pauses and play() resumes, a file opens while another
+// plays, and the calls that find nothing to act on.
+TEST_F(FacadePlayerTest, TransportKeepsItsDocumentedPromises) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    Player player;
+    player.close();  // nothing open: nothing to do, no failure
+    player.open(mp3_);
+    try {
+        player.seek(500ms);
+        ADD_FAILURE() << "a seek with nothing playing went through";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), 22005);
+    }
+    player.set_range(200ms, 0ms);
+    player.play();
+    EXPECT_EQ(player.mode(), PlayMode::playing);
+    EXPECT_EQ(player.position(), 200ms);
+    player.run_for(400ms);
+    player.pause();
+    EXPECT_EQ(player.mode(), PlayMode::paused);
+    player.pause();  // paused already: stays paused
+    player.run_for(400ms);
+    EXPECT_EQ(player.mode(), PlayMode::paused);
+    const auto paused_at = player.position();
+    player.run_for(300ms);
+    EXPECT_EQ(player.position(), paused_at);
+    player.play();  // goes on from there
+    EXPECT_EQ(player.mode(), PlayMode::playing);
+    player.run_for(400ms);
+    EXPECT_EQ(player.mode(), PlayMode::playing);
+    EXPECT_GE(player.position(), paused_at);
+
+    // Another file opens while this one plays.
+    player.open(mp3_);
+    EXPECT_EQ(player.mode(), PlayMode::stopped);
+    player.play();
+    player.pause();
+    player.stop();
+    EXPECT_EQ(player.mode(), PlayMode::stopped);
+    // After a stop in a pause, a new play runs to its end and tells it.
+    player.set_range(1ms, 300ms);
+    int finished = 0;
+    player.on_play_finished([&] { ++finished; });
+    player.play();
+    EXPECT_TRUE(player.wait_until_ended(10s));
+    EXPECT_EQ(finished, 1);
+    player.close();
+    player.close();
+}
+
+TEST_F(FacadePlayerTest, FindingInAMissingDirectoryIsAnError) {
+    Player player;
+    try {
+        player.find_files(dir_ / "no such folder");
+        ADD_FAILURE() << "no exception";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), 76);
+        EXPECT_NE(std::string(error.what()).find("no such folder"), std::string::npos);
+    }
 }
 
 }  // namespace

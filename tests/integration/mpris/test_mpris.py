@@ -167,3 +167,24 @@ def test_playerctl_and_gdbus_drive_the_queue(session, tmp_path):
         if player.poll() is None:
             player.kill()
         monitor.stop()
+
+
+def test_volume_reads_back_what_a_client_set(session, tmp_path):
+    """A client that reads the volume and sets it again (as every volume key
+    does) keeps it: 0.4 reads 0.4, and full volume comes back."""
+    song = make_mp3(tmp_path / "song.mp3", seconds=6.0)
+    player = subprocess.Popen([PLAYER, song, "--settings", tmp_path / "settings.json"],
+                              env=session, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              text=True)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        for volume in (0.4, 1.0, 0.7):
+            run(session, "playerctl", "-p", "tunebrix", "volume", str(volume))
+            assert wait_for(lambda: abs(float(playerctl(session, "volume") or -1) - volume) <= 0.02), \
+                (volume, playerctl(session, "volume"))
+        # A step down from what was read, as a volume key takes it.
+        run(session, "playerctl", "-p", "tunebrix", "volume", "0.1-")
+        assert wait_for(lambda: abs(float(playerctl(session, "volume") or -1) - 0.6) <= 0.02)
+    finally:
+        player.kill()
+        player.wait(5)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/multimedia/fake_mixer.h"
 
 namespace tunebrix::mixer {
@@ -102,6 +104,24 @@ TEST(WaveVolumeWithoutDevice, SetterDoesNothingAndReadersAnswerZero) {
     EXPECT_TRUE(fake.wave_writes().empty());
     EXPECT_EQ(GetWaveVolumeLeft(api), 0);
     EXPECT_EQ(GetWaveVolumeRight(api), 0);
+}
+
+// What a setting reads back as, taken back to the setter's scale, lands
+// within one percent of the setting (the reading's grain is two), and a full
+// device (a volume raised elsewhere) is 100, never more.
+TEST(WaveVolumeSetting, TakesAReadingBackToTheSettersScale) {
+    for (std::int16_t set = 0; set <= 100; ++set) {
+        FakeMixer fake;
+        fake.add_wave_device(0);
+        multimedia::Multimedia api(fake);
+        std::int16_t left = set, right = set;
+        SetWaveVolume(api, left, right);
+        const std::int32_t back = WaveVolumeSetting(GetWaveVolumeLeft(api));
+        EXPECT_LE(std::abs(back - set), 1) << "set " << set;
+    }
+    EXPECT_EQ(WaveVolumeSetting(100), 100);
+    EXPECT_EQ(WaveVolumeSetting(0), 0);
+    EXPECT_EQ(WaveVolumeSetting(50), 100);
 }
 
 }  // namespace
