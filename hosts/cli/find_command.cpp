@@ -30,16 +30,21 @@ int find_command(int argc, char** argv) {
         ControlHost host;
         host.CheckCreated();
         if (!IsTerminal(STDERR_FILENO))
-            std::fprintf(stderr, "searching %s\n", start.empty() ? "every drive" : start.c_str());
+            std::fprintf(stderr, "searching %s\n",
+                         start.empty() ? "every drive" : printable_file_name(start).c_str());
         const SearchResult found = SearchBelow(host, start, interrupt);
 
         if (json) {
             nlohmann::ordered_json listing = {{"files", nlohmann::ordered_json::array()},
                                               {"cancelled", found.cancelled}};
-            for (const std::string& file : found.files) listing["files"].push_back(file);
+            for (const std::string& file : found.files) {
+                listing["files"].push_back(printable_file_name(file));
+            }
             std::cout << listing.dump(2) << '\n';
         } else {
-            for (const std::string& file : found.files) std::printf("%s\n", file.c_str());
+            for (const std::string& file : found.files) {
+                std::printf("%s\n", printable_file_name(file).c_str());
+            }
         }
         std::fflush(stdout);
         if (found.cancelled) {
