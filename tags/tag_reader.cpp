@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tags/tag_layout.h"
+#include "tags/tag_text.h"
 #include "tags/tag_window.h"
 
 namespace tunebrix::tags {
@@ -29,7 +30,7 @@ WideString read_field(std::string_view window, std::size_t tag_index, const TagF
     std::string_view bytes = start < window.size() ? window.substr(start, field.width) : "";
     const std::size_t last = bytes.find_last_not_of(' ');
     bytes = last == std::string_view::npos ? "" : bytes.substr(0, last + 1);
-    return bytes.empty() ? WideString(kNoInformation) : code_page.from_ansi(bytes);
+    return bytes.empty() ? WideString(kNoInformation) : DecodeTagText(bytes, code_page);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct TagFields {
 // Reads the tag of the file at `path` (Windows-style or host path). The tag
 // is the one that ends the file, else the first "TAG" in the search window.
 // Each field loses its trailing spaces (only spaces: leading spaces and NUL
-// bytes stay) and is decoded with `code_page`; an empty field reads
+// bytes stay) and is decoded as tag_text.h says, UTF-8 or `code_page`; an empty field reads
 // kNoInformation. A file without a tag, or too short to have a window (1000
 // bytes or fewer), reads as untagged: has_tag false, every field
 // kNoInformation.
@@ -29,6 +29,6 @@ struct TagFields {
 // Throws kernel::FileError when the file cannot be opened or its window
 // cannot be read; the file is closed by then.
 TagFields ReadTag(WideStringView path, kernel::FileSystem& fs,
-                  const CodePage& code_page = CodePage::system());
+                  const CodePage& code_page = CodePage::tags());
 
 }  // namespace tunebrix::tags

@@ -4,18 +4,12 @@
 
 #include "tags/normal_attributes.h"
 #include "tags/tag_layout.h"
+#include "tags/tag_text.h"
 #include "tags/tag_window.h"
 
 namespace tunebrix::tags {
 
 namespace {
-
-bool is_high_surrogate(char16_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-bool is_low_surrogate(char16_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
 
 // Makes sure the file ends in a tag: appends a blank one when it does not.
 // An append that fails part-way is taken back, so the file never ends in a
@@ -48,19 +42,7 @@ void write_field(kernel::FileSystem& fs, WideStringView path, const TagField& fi
 void CutToField(std::int16_t field_code, WideString& text, const CodePage& code_page) {
     const TagField* field = field_by_code(field_code);
     if (field == nullptr) return;
-    std::size_t bytes = 0;
-    std::size_t kept = 0;
-    while (kept < text.size()) {
-        std::size_t units = 1;
-        if (is_high_surrogate(text[kept]) && kept + 1 < text.size() &&
-            is_low_surrogate(text[kept + 1])) {
-            units = 2;
-        }
-        bytes += code_page.to_ansi(WideStringView(text).substr(kept, units)).size();
-        if (bytes > field->width) break;
-        kept += units;
-    }
-    text.resize(kept);
+    text.resize(EncodeTagText(text, field->width, code_page).kept);
 }
 
 std::int16_t WriteTagField(std::int16_t field_code, WideStringView text, WideStringView path,
@@ -68,7 +50,7 @@ std::int16_t WriteTagField(std::int16_t field_code, WideStringView text, WideStr
     try {
         const TagField* field = field_by_code(field_code);
         const std::string bytes =
-            field != nullptr ? code_page.to_ansi_fitting(text, field->width) : std::string();
+            field != nullptr ? EncodeTagText(text, field->width, code_page).bytes : std::string();
         const bool ok = WithNormalAttributes(path, fs, [&] {
             ensure_tag(fs, path);
             if (field != nullptr) write_field(fs, path, *field, bytes);

@@ -18,21 +18,20 @@
 namespace tunebrix::tags {
 
 // Cuts `text` in place to what the field with `field_code` holds: the longest
-// run of whole characters, from the start, whose bytes in `code_page` fit the
-// field's width (the first n characters with a single-byte code page). A code
+// run of whole characters, from the start, whose bytes fit the field's width,
+// in `code_page` when it holds them, else in UTF-8 (tag_text.h). A code
 // outside 0 to 4 leaves the text alone.
 void CutToField(std::int16_t field_code, WideString& text,
-                const CodePage& code_page = CodePage::system());
+                const CodePage& code_page = CodePage::tags());
 
-// Writes `text` into the field with `field_code`, padded with spaces to the
-// field's width (a longer text loses what does not fit). A file whose tag
-// does not end it first gets a blank tag appended; if that append fails
-// part-way, the file is cut back to its old length. A code outside 0 to 4
-// writes no field. Returns 0 on success, 1 on any failure (missing or
-// unopenable file, 1000 bytes or fewer, a failed write, attributes that
-// cannot be read, set or set back); it never throws.
+// Writes `text` into the field with `field_code`, encoded as CutToField
+// chooses and padded with spaces to the field's width (a longer text loses what does not fit). A
+// file whose tag does not end it first gets a blank tag appended; if that append fails part-way,
+// the file is cut back to its old length. A code outside 0 to 4 writes no field. Returns 0 on
+// success, 1 on any failure (missing or unopenable file, 1000 bytes or fewer, a failed write,
+// attributes that cannot be read, set or set back); it never throws.
 std::int16_t WriteTagField(std::int16_t field_code, WideStringView text, WideStringView path,
-                           kernel::FileSystem& fs, const CodePage& code_page = CodePage::system());
+                           kernel::FileSystem& fs, const CodePage& code_page = CodePage::tags());
 
 // Writes spaces over the five text fields of the tag that ends the file,
 // keeping its marker, track number and genre and the file's length. A file

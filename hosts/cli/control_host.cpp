@@ -23,7 +23,7 @@ ControlHost::~ControlHost() {
 }
 
 void ControlHost::Open(const std::string& path) {
-    WideString wide = widen_utf8(path);
+    WideString wide = widen_file_name(path);
     player_.MP3Open(wide);
     auto reports = TakeReports();
     if (reports.empty()) return;

@@ -56,7 +56,7 @@ int convert_command(int argc, char** argv) {
             throw UsageError(std::string(e.what()) + ": " + path);
         }
         player.put_MP3SetOutputDevice(kPcmFile);
-        player.put_MP3OutputPath(widen_utf8(wav));
+        player.put_MP3OutputPath(widen_file_name(wav));
 
         bool ended = false;
         EndOfPlay end_of_play(host, [&] { ended = true; });
@@ -96,7 +96,7 @@ int convert_command(int argc, char** argv) {
         bar.Clear();
         player.MP3Close();
         host.ThrowIfReported(path);
-        std::printf("wrote %s\n", wav.c_str());
+        std::printf("wrote %s\n", printable_file_name(wav).c_str());
         return 0;
     });
 }

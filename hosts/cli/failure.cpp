@@ -19,7 +19,7 @@ void PrintLabelled(std::string_view label, Colour colour, const std::string& tex
 
 void PrintReport(const Report& report, const std::string& file, const std::string& hint) {
     std::string text = std::to_string(report.code) + ": " + report.message;
-    if (!file.empty()) text += ": " + file;
+    if (!file.empty()) text += ": " + printable_file_name(file);
     if (!hint.empty()) text += "; " + hint;
     PrintLabelled("error", Colour::Red, text);
 }

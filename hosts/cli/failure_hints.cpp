@@ -17,9 +17,9 @@ std::string system_text(int error) {
     return std::strerror(error);
 }
 
-// The name as the control receives it: widened from the command line's UTF-8.
+// The name as the control receives it: widened from the command line's bytes.
 std::string name_problem(const std::string& path) {
-    return hosts::CodePageHint(widen_utf8(path));
+    return hosts::CodePageHint(widen_file_name(path));
 }
 
 // Missing, not a regular file or unreadable; "" when none of these.
@@ -40,7 +40,7 @@ std::string access_problem(const std::string& path, struct stat& info) {
 
 std::string WriteProblem(const std::string& path) {
     if (std::string problem = name_problem(path); !problem.empty()) {
-        return "the WAV file " + path + " cannot be written: " + problem;
+        return "the WAV file " + printable_file_name(path) + " cannot be written: " + problem;
     }
     // Opened without truncating, and created only to be removed again, so
     // that asking changes nothing.
@@ -55,7 +55,8 @@ std::string WriteProblem(const std::string& path) {
         ::close(fd);
         return {};
     }
-    return "the WAV file " + path + " cannot be written (" + system_text(errno) + ")";
+    return "the WAV file " + printable_file_name(path) + " cannot be written (" +
+           system_text(errno) + ")";
 }
 
 std::string TagProblem(const std::string& path) {

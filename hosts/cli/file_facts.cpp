@@ -45,7 +45,7 @@ void PrintTag(const std::optional<TagTexts>& tag) {
 }
 
 void PrintFacts(const FileFacts& f) {
-    std::printf("%s\n", f.path.c_str());
+    std::printf("%s\n", printable_file_name(f.path).c_str());
     std::printf("  length:    %s (%d ms)\n", FormatPlayTime(f.length_ms).c_str(), f.length_ms);
     std::printf("  stream:    MPEG layer %d, %d Hz, %d kbit/s, %s%s\n", f.layer, f.frequency,
                 f.bitrate / 1000, f.stereo_mode.c_str(), f.seekable ? "" : ", not seekable");
@@ -62,7 +62,7 @@ nlohmann::ordered_json TagJson(const std::optional<TagTexts>& tag) {
 }
 
 nlohmann::ordered_json FactsJson(const FileFacts& f) {
-    return {{"path", f.path},
+    return {{"path", printable_file_name(f.path)},
             {"length_ms", f.length_ms},
             {"time_length", f.time_length},
             {"frequency", f.frequency},

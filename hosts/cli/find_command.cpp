@@ -31,7 +31,8 @@ int find_command(int argc, char** argv) {
         ControlHost host;
         host.CheckCreated();
         if (!IsTerminal(STDERR_FILENO))
-            std::fprintf(stderr, "searching %s\n", start.empty() ? "every drive" : start.c_str());
+            std::fprintf(stderr, "searching %s\n",
+                         start.empty() ? "every drive" : printable_file_name(start).c_str());
         const SearchResult found = SearchBelow(host, start, interrupt);
         // A cancelled search left out more than these; counting is not asked for.
         const LeftOut left_out = found.cancelled ? LeftOut{} : FindLeftOut(start, found.files);
@@ -39,13 +40,17 @@ int find_command(int argc, char** argv) {
         if (json) {
             nlohmann::ordered_json listing = {{"files", nlohmann::ordered_json::array()},
                                               {"cancelled", found.cancelled}};
-            for (const std::string& file : found.files) listing["files"].push_back(file);
+            for (const std::string& file : found.files) {
+                listing["files"].push_back(printable_file_name(file));
+            }
             if (left_out.count > 0) {
                 listing["left_out"] = {{"count", left_out.count}, {"reason", left_out.reason}};
             }
             std::cout << listing.dump(2) << '\n';
         } else {
-            for (const std::string& file : found.files) std::printf("%s\n", file.c_str());
+            for (const std::string& file : found.files) {
+                std::printf("%s\n", printable_file_name(file).c_str());
+            }
         }
         std::fflush(stdout);
         if (left_out.count > 0) {

@@ -46,9 +46,11 @@ int info_command(int argc, char** argv) {
                 PrintFailure(e);
                 status = kExitFailure;
                 if (json) {
+                    nlohmann::ordered_json error = {{"code", e.report().code},
+                                                    {"message", e.report().message}};
+                    if (!e.hint().empty()) error["hint"] = e.hint();
                     listing.push_back(
-                        {{"path", path},
-                         {"error", {{"code", e.report().code}, {"message", e.report().message}}}});
+                        {{"path", printable_file_name(path)}, {"error", std::move(error)}});
                 }
             }
         }

@@ -156,6 +156,8 @@ class Player {
 
     PlayerInterface& player() { return host_.player(); }
     const std::string& current() const { return files_[index_]; }
+    // The current file as the terminal shows it (stray bytes escaped).
+    std::string shown() const { return printable_file_name(current()); }
 
     // Opens and plays the files from the next one on until one plays.
     void StartNext() {
@@ -167,7 +169,7 @@ class Player {
                 player().MP3Play();
                 host_.ThrowIfReported(current());
                 ClearStatus();
-                std::printf("playing %s\n", current().c_str());
+                std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
                 return;
             } catch (const ControlFailure& e) {
@@ -176,7 +178,7 @@ class Player {
                 status_ = kExitFailure;
             } catch (const RangeError& e) {
                 ClearStatus();
-                PrintError(std::string(e.what()) + ": " + current());
+                PrintError(std::string(e.what()) + ": " + shown());
                 status_ = kExitFailure;
             }
         }
@@ -186,7 +188,7 @@ class Player {
     void OnEnd() {
         if (quitting_ || done_) return;
         ClearStatus();
-        std::printf("finished %s\n", current().c_str());
+        std::printf("finished %s\n", shown().c_str());
         std::fflush(stdout);
         StartNext();
     }
@@ -238,7 +240,7 @@ class Player {
         if (mode == kPlaying || mode == kPaused) player().MP3Stop();
         player().MP3Close();
         host_.TakeReports();
-        std::printf("stopped %s\n", current().c_str());
+        std::printf("stopped %s\n", shown().c_str());
         std::fflush(stdout);
     }
 

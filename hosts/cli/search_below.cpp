@@ -58,7 +58,7 @@ SearchResult SearchBelow(ControlHost& host, const std::string& start,
         SearchWatch{host, interrupt, status, start.empty() ? "every drive" : start});
     host.container().Post(0, [watch] { Tick(watch); });
 
-    WideString start_directory = widen_utf8(start);
+    WideString start_directory = widen_file_name(start);
     const CollectionRef found = host.player().MP3GetAllFiles(start_directory);
     watch->running = false;
     status.Clear();
@@ -66,7 +66,7 @@ SearchResult SearchBelow(ControlHost& host, const std::string& start,
     SearchResult result;
     for (const Variant& item : *found) {
         const WideString name = item.to_bstr();
-        result.files.push_back(kernel::host_path_from_wide(name).value_or(narrow_utf8(name)));
+        result.files.push_back(kernel::host_path_from_wide(name).value_or(narrow_file_name(name)));
     }
     result.cancelled = watch->cancelled || interrupt.raised();
     return result;

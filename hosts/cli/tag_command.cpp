@@ -9,6 +9,7 @@
 #include "hosts/cli/failure.h"
 #include "hosts/cli/failure_hints.h"
 #include "hosts/cli/file_facts.h"
+#include "hosts/code_page_hint.h"
 #include "hosts/tag_fields.h"
 #include "platform/kernel/file_system.h"
 #include "tags/tag_reader.h"
@@ -20,7 +21,7 @@ namespace {
 // The tag as written, read from the file by the tag layer alone: a file the
 // engine refuses to open still has its tag shown.
 std::optional<TagTexts> written_tag(const std::string& path) {
-    const tags::TagFields fields = tags::ReadTag(widen_utf8(path), kernel::real_file_system());
+    const tags::TagFields fields = tags::ReadTag(widen_file_name(path), kernel::real_file_system());
     if (!is_true(fields.has_tag)) return std::nullopt;
     return TagTexts{TagText(fields.title), TagText(fields.interpret), TagText(fields.album),
                     TagText(fields.year), TagText(fields.comment)};
@@ -56,14 +57,14 @@ int tag_command(int argc, char** argv) {
         host.CheckCreated();
         PlayerInterface& player = host.player();
         if (clear) {
-            WideString target = widen_utf8(path);
+            WideString target = widen_file_name(path);
             player.MP3DeleteAllTags(target);
             throw_tag_failure(host, path);
         }
         for (std::size_t i = 0; i < texts.size(); ++i) {
             if (!texts[i]) continue;
             const hosts::HostTagField& field = hosts::kHostTagFields[i];
-            WideString target = widen_utf8(path);
+            WideString target = widen_file_name(path);
             const WideString asked = widen_utf8(*texts[i]);
             WideString text = asked;
             (player.*field.set)(target, text);
@@ -74,10 +75,13 @@ int tag_command(int argc, char** argv) {
                              std::to_string(text.size()) + " characters: \"" + narrow_utf8(text) +
                              "\"");
             }
+            if (const std::string note = hosts::TagTextNote(text); !note.empty()) {
+                PrintWarning(std::string(field.layout.name) + " " + note);
+            }
         }
         // The write is done; what the engine makes of the file does not
         // change that.
-        std::printf("%s\n", path.c_str());
+        std::printf("%s\n", printable_file_name(path).c_str());
         PrintTag(written_tag(path));
         return 0;
     });

@@ -41,18 +41,19 @@ std::string access_problem(const std::string& path, struct stat& info) {
 }  // namespace
 
 bool TooLongForTheControl(const std::string& host_path) {
-    return to_ansi(widen_utf8(host_path)).size() > kLongestControlPath;
+    return to_ansi(widen_file_name(host_path)).size() > kLongestControlPath;
 }
 
 std::string TooLongText(const std::string& host_path) {
-    return "the path is " + std::to_string(to_ansi(widen_utf8(host_path)).size()) +
+    return "the path is " + std::to_string(to_ansi(widen_file_name(host_path)).size()) +
            " characters long; the control reaches files by paths of at most " +
            std::to_string(kLongestControlPath);
 }
 
 std::string ReadProblem(const std::string& host_path) {
     // The name as the control receives it: widened from the host's UTF-8.
-    if (std::string problem = CodePageHint(widen_utf8(host_path)); !problem.empty()) return problem;
+    if (std::string problem = CodePageHint(widen_file_name(host_path)); !problem.empty())
+        return problem;
     if (TooLongForTheControl(host_path)) return TooLongText(host_path);
     struct stat info {};
     if (std::string problem = access_problem(host_path, info); !problem.empty()) return problem;

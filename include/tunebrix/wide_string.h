@@ -17,4 +17,20 @@ using WideStringView = std::u16string_view;
 TUNEBRIX_API WideString widen_utf8(std::string_view utf8);
 TUNEBRIX_API std::string narrow_utf8(WideStringView wide);
 
+// File names. Linux names are bytes, nearly always UTF-8; a name copied from
+// an old disk may hold bytes that start no UTF-8 character. Such a stray byte
+// 0x80..0xFF becomes the lone low surrogate U+DC80..U+DCFF in the wide name
+// and that surrogate becomes the byte again on the way back, so every name
+// the file system holds survives wide -> bytes unchanged. (A valid UTF-8
+// sequence never decodes to a lone surrogate, so the mapping is lossless.)
+TUNEBRIX_API WideString widen_file_name(std::string_view bytes);
+TUNEBRIX_API std::string narrow_file_name(WideStringView wide);
+// True when `bytes` are valid UTF-8 throughout.
+TUNEBRIX_API bool is_utf8(std::string_view bytes);
+// A name for people to read: UTF-8 with each stray byte shown as "\xE9"
+// (upper-case hex). A name that can be addressed holds no "\", so the escape
+// cannot be confused with the name's own characters.
+TUNEBRIX_API std::string printable_file_name(WideStringView wide);
+TUNEBRIX_API std::string printable_file_name(std::string_view host_name);
+
 }  // namespace tunebrix

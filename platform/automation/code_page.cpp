@@ -79,26 +79,37 @@ std::vector<WideStringView> characters_of(WideStringView wide) {
     return chars;
 }
 
-unsigned code_page_from_environment() {
-    const char* text = std::getenv("TUNEBRIX_CODEPAGE");
-    if (text == nullptr || *text == '\0') return 1252;
+// A code page number from the environment variable `name`, or `fallback`
+// when it is unset or not a number.
+unsigned code_page_from_environment(const char* name, unsigned fallback) {
+    const char* text = std::getenv(name);
+    if (text == nullptr || *text == '\0') return fallback;
     char* end = nullptr;
     const unsigned long value = std::strtoul(text, &end, 10);
-    if (*end != '\0' || value == 0 || value > 65535) return 1252;
+    if (*end != '\0' || value == 0 || value > 65535) return fallback;
     return static_cast<unsigned>(value);
+}
+
+// Built once and kept for the life of the process; a number the system
+// cannot convert falls back to `fallback`.
+const CodePage* code_page_for(const char* name, unsigned fallback) {
+    try {
+        return new CodePage(code_page_from_environment(name, fallback));
+    } catch (const std::runtime_error&) {
+        return new CodePage(fallback);
+    }
 }
 
 }  // namespace
 
 const CodePage& CodePage::system() {
-    // Built once and kept for the life of the process.
-    static const CodePage* const instance = [] {
-        try {
-            return new CodePage(code_page_from_environment());
-        } catch (const std::runtime_error&) {
-            return new CodePage(1252);
-        }
-    }();
+    // Linux names are UTF-8 whatever the locale says, as Qt and GLib take them.
+    static const CodePage* const instance = code_page_for("TUNEBRIX_CODEPAGE", 65001);
+    return *instance;
+}
+
+const CodePage& CodePage::tags() {
+    static const CodePage* const instance = code_page_for("TUNEBRIX_TAG_CODEPAGE", 1252);
     return *instance;
 }
 
@@ -138,9 +149,12 @@ std::string CodePage::to_ansi(WideStringView wide) const {
         return out;
     }
     if (is_utf8()) {
+        // A stray-byte escape (U+DC80..U+DCFF) is its byte again; any other
+        // lone surrogate has no encoding.
         for (const WideStringView ch : characters_of(wide)) {
             const bool lone_surrogate = ch.size() == 1 && ch[0] >= 0xD800 && ch[0] <= 0xDFFF;
-            out += lone_surrogate ? std::string("?") : narrow_utf8(ch);
+            const bool escape = lone_surrogate && ch[0] >= 0xDC80 && ch[0] <= 0xDCFF;
+            out += lone_surrogate && !escape ? std::string("?") : narrow_file_name(ch);
         }
         return out;
     }
@@ -161,7 +175,7 @@ WideString CodePage::from_ansi(std::string_view ansi) const {
         }
         return out;
     }
-    if (is_utf8()) return widen_utf8(ansi);
+    if (is_utf8()) return widen_file_name(ansi);
     auto cd = open_iconv("UTF-16LE", iconv_name_);
     WideString out;
     std::size_t i = 0;

@@ -3,10 +3,17 @@
 // the whole product.
 //
 // The code page comes from TUNEBRIX_CODEPAGE (a Windows code page number;
-// default 1252; 65001 is UTF-8), read once per process. Characters the code
-// page cannot represent become "?" on the way to ANSI; bytes it does not define
-// become the code unit of the same value on the way back, as Windows does for
-// the holes of 1252.
+// 65001 is UTF-8), read once per process. It defaults to 65001 whatever the
+// locale, because Linux file names are UTF-8. Under 65001 a name's stray
+// bytes (not UTF-8) travel as the escapes U+DC80..U+DCFF of wide_string.h:
+// byte 0xE9 is U+DCE9 in wide text and 0xE9 again in ANSI, so every name on
+// disk survives wide -> ANSI -> host path. Under another code page,
+// characters it cannot represent become "?" on the way to ANSI; bytes it does
+// not define become the code unit of the same value on the way back, as
+// Windows does for the holes of 1252.
+//
+// ID3v1 text has a code page of its own, TUNEBRIX_TAG_CODEPAGE (default 1252,
+// what older collections hold), read once per process too.
 #pragma once
 
 #include <string>
@@ -21,6 +28,8 @@ class CodePage {
   public:
     // The process's code page, from the environment.
     static const CodePage& system();
+    // The code page of ID3v1 text, from the environment.
+    static const CodePage& tags();
 
     // Any code page iconv knows ("CP<n>", or UTF-8 for 65001). Throws
     // std::runtime_error for a number the system cannot convert.

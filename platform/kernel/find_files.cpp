@@ -61,7 +61,7 @@ void store_name(std::string_view host_name, WIN32_FIND_DATAA& data) {
     std::string converted;
     std::string_view ansi = host_name;
     if (!(code_page_keeps_ascii() && is_ascii(host_name))) {
-        converted = CodePage::system().to_ansi_fitting(widen_utf8(host_name), MAX_PATH - 1);
+        converted = CodePage::system().to_ansi_fitting(widen_file_name(host_name), MAX_PATH - 1);
         ansi = converted;
     }
     ansi = ansi.substr(0, MAX_PATH - 1);
@@ -121,7 +121,8 @@ std::optional<std::uint32_t> attributes_of(const FindSearch& search, const diren
 bool store_next_match(FindSearch& search, WIN32_FIND_DATAA& data) {
     while (const dirent* entry = readdir(search.dir.get())) {
         const std::string_view name = entry->d_name;
-        if (!search.pattern.matches_everything() && !search.pattern.matches(widen_utf8(name))) {
+        if (!search.pattern.matches_everything() &&
+            !search.pattern.matches(widen_file_name(name))) {
             continue;
         }
         const auto attributes = attributes_of(search, *entry);

@@ -43,7 +43,7 @@ std::string DriveTable::letters() const {
 }
 
 std::optional<std::string> host_path_from_wide(WideStringView path, const DriveTable& drives) {
-    std::string utf8 = narrow_utf8(path);
+    std::string utf8 = narrow_file_name(path);
     for (char& c : utf8) {
         if (c == '\\') c = '/';
     }

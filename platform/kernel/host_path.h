@@ -4,8 +4,9 @@
 // "X=host-dir" separated by ";" (default "C=/"). A path that starts with "/"
 // or "\" is a host path; any other path is relative to the current directory.
 // "\" and "/" both separate. ANSI bytes are decoded with the system code page
-// and handed to the host as UTF-8. A host name that contains "\" cannot be
-// addressed.
+// and handed to the host as UTF-8; a stray-byte escape (U+DC80..U+DCFF, see
+// wide_string.h) is handed over as its byte. A host name that contains "\"
+// cannot be addressed.
 #pragma once
 
 #include <map>

@@ -89,7 +89,7 @@ class PosixFileSystem final : public FileSystem {
   public:
     std::unique_ptr<OpenFile> open(WideStringView path, FileAccess access) override {
         const auto host = host_path_of(path);
-        if (!host) throw FileError(ENOENT, "no drive for " + narrow_utf8(path));
+        if (!host) throw FileError(ENOENT, "no drive for " + printable_file_name(path));
         // Non-blocking, so that opening a FIFO does not wait for a writer
         // before it is refused below.
         const int flags = (access == FileAccess::ReadWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC |

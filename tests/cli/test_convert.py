@@ -56,14 +56,15 @@ def test_failures(tunebrix, tmp_path):
     assert not (tmp_path / "x.wav").exists()
 
 
-# Names reach files through the ANSI code page (1252 unless set): a name it
-# cannot carry would come out with "?" for its characters, so nothing is read
-# or written under another name, and the message says why and what to set.
+# Names reach files through the ANSI code page, UTF-8 unless TUNEBRIX_CODEPAGE
+# chooses another. Under 1252 a name it cannot carry would come out with "?"
+# for its characters, so nothing is read or written under another name, and
+# the message says why and what to set.
 def test_names_the_code_page_cannot_carry(tunebrix, tmp_path):
-    tunebrix.env.pop("TUNEBRIX_CODEPAGE", None)
+    tunebrix.env["TUNEBRIX_CODEPAGE"] = "1252"
     mp3 = make_mp3(tmp_path / "f.mp3", seconds=1.0)
     hint = ("the name holds characters that the ANSI code page 1252 cannot represent "
-            "(TUNEBRIX_CODEPAGE=65001 passes names as UTF-8)\n")
+            "(without TUNEBRIX_CODEPAGE, or with 65001, names pass as UTF-8)\n")
     wav = tmp_path / "\u65e5\u672c.wav"
     refused = tunebrix.run("convert", mp3, wav)
     assert refused.returncode == 1
@@ -75,8 +76,8 @@ def test_names_the_code_page_cannot_carry(tunebrix, tmp_path):
     unread = tunebrix.run("info", cjk)
     assert unread.returncode == 1
     assert unread.stderr == f"tunebrix: error: 22001: Invalid MP3 file: {cjk}; " + hint
-    # With UTF-8 as the code page, both names pass.
-    tunebrix.env["TUNEBRIX_CODEPAGE"] = "65001"
+    # Without the setting names are UTF-8, and both names pass.
+    tunebrix.env.pop("TUNEBRIX_CODEPAGE")
     converted = tunebrix.run("convert", cjk, wav)
     assert converted.returncode == 0, converted.stderr
     assert wav.stat().st_size > 44

@@ -42,7 +42,9 @@ def test_json_shape_of_good_and_bad_files(tunebrix, tmp_path):
     assert (first["frequency"], first["layer"], first["seekable"]) == (44100, 3, True)
     assert first["tag"] == {"title": "Dawn", "artist": "Osc", "album": "", "year": "",
                             "comment": ""}
-    assert error == {"path": str(missing), "error": {"code": 22001, "message": "Invalid MP3 file"}}
+    # The error keeps its hint, as the text on standard error does.
+    assert error == {"path": str(missing), "error": {"code": 22001, "message": "Invalid MP3 file",
+                                                     "hint": "the file does not exist"}}
     assert (last["frequency"], last["stereo_mode"], last["tag"]) == (22050, "Mono", None)
     assert (first["id3v2"], last["id3v2"]) == (None, None)
     # The failure is also told to people, with the file concerned.

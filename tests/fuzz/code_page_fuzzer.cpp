@@ -42,15 +42,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t budget = data[1];
     const std::string bytes(reinterpret_cast<const char*>(data) + 2, size - 2);
 
-    // ANSI to wide and back: single-byte pages give every byte back, UTF-8
-    // gives back all it read without replacing anything.
+    // ANSI to wide and back: single-byte pages give every byte back, and so
+    // does UTF-8, whose stray bytes travel as U+DC80..U+DCFF.
     const WideString wide = page.from_ansi(bytes);
     const std::string back = page.to_ansi(wide);
     if (page.is_single_byte()) {
         FUZZ_CHECK(wide.size() == bytes.size());
         if (page.number() == 1252) FUZZ_CHECK(back == bytes);
     }
-    if (page.is_utf8() && wide.find(u'\uFFFD') == WideString::npos) FUZZ_CHECK(back == bytes);
+    if (page.is_utf8()) FUZZ_CHECK(back == bytes);
 
     // Any UTF-16, lone surrogates included, converts; the fitting form is the
     // longest whole-character prefix within the budget.

@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const WideString wide_path = widen_utf8(path);
     write_file(path, before);
     kernel::FileSystem& real = kernel::real_file_system();
-    const CodePage& code_page = CodePage::system();
+    const CodePage& code_page = CodePage::tags();
 
     // Reading never fails on a readable file; a small file is untagged.
     const tags::TagFields read = tags::ReadTag(wide_path, real, code_page);

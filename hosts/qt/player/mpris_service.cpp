@@ -17,6 +17,7 @@
 
 #include "engine/engine_enums.h"
 #include "hosts/file_tags/file_tags.h"
+#include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 
@@ -87,7 +88,7 @@ QString MprisService::CoverFile() {
     if (path == cover_for_) return cover_file_;
     cover_for_ = path;
     cover_file_.clear();
-    const file_tags::FileTags tags = file_tags::ReadFileTags(path.toStdString());
+    const file_tags::FileTags tags = file_tags::ReadFileTags(HostName(path));
     if (!tags.id3v2 || !tags.id3v2->cover) return cover_file_;
     const file_tags::CoverArt& cover = *tags.id3v2->cover;
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);

@@ -5,9 +5,15 @@
 #include <QHeaderView>
 #include <QSettings>
 #include <QStyle>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "hosts/file_tags/file_tags.h"
+#include "hosts/qt/player/file_names.h"
+#include "platform/automation/code_page.h"
+#include "platform/kernel/file_system.h"
+#include "tags/tag_reader.h"
 
 namespace tunebrix::qt {
 
@@ -15,6 +21,27 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 constexpr int kErrorRole = Qt::UserRole + 1;
+
+// A field as a person reads it: without its NUL or space padding; nothing
+// for an empty one.
+QString id3v1_text(const WideString& field) {
+    if (field == tags::kNoInformation) return {};
+    return QString::fromStdU16String(field.substr(0, field.find(u'\0'))).trimmed();
+}
+
+// The ID3v1 title and artist, read with the control's tag layer (in the tag
+// code page, or UTF-8), so that a row shows them before the file plays.
+std::pair<QString, QString> Id3v1TitleAndArtist(const QString& file) {
+    const WideString path = file.toStdU16String();
+    // A name the code page cannot carry would reach another file.
+    if (!CodePage::system().carries(path)) return {};
+    try {
+        const tags::TagFields fields = tags::ReadTag(path, kernel::real_file_system());
+        return {id3v1_text(fields.title), id3v1_text(fields.interpret)};
+    } catch (const kernel::FileError&) {
+        return {};
+    }
+}
 
 QString length_text(std::int64_t ms) {
     if (ms <= 0) return QString();
@@ -42,7 +69,7 @@ PlayQueue::PlayQueue(QWidget* parent) : QTreeWidget(parent) {
 
 void PlayQueue::Append(const QStringList& files) {
     for (const QString& file : files) {
-        const file_tags::FileTags tags = file_tags::ReadFileTags(file.toStdString());
+        const file_tags::FileTags tags = file_tags::ReadFileTags(HostName(file));
         auto* item = new QTreeWidgetItem;
         // Rows move between entries, never into one.
         item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
@@ -53,10 +80,11 @@ void PlayQueue::Append(const QStringList& files) {
             title = QString::fromStdString(tags.id3v2->title).trimmed();
             artist = QString::fromStdString(tags.id3v2->artist).trimmed();
         }
-        item->setText(kTitle, title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
+        if (title.isEmpty()) std::tie(title, artist) = Id3v1TitleAndArtist(file);
+        item->setText(kTitle, title.isEmpty() ? Shown(QFileInfo(file).completeBaseName()) : title);
         item->setText(kArtist, artist);
         item->setText(kLength, length_text(tags.length_ms));
-        item->setToolTip(kTitle, file);
+        item->setToolTip(kTitle, Shown(file));
         addTopLevelItem(item);
     }
     Changed();

@@ -28,6 +28,7 @@
 #include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/playlist/playlist.h"
+#include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/tag_fields.h"
 #include "hosts/track_order.h"
@@ -60,8 +61,9 @@ QString editable_text(const WideString& field) {
     return field == tags::kNoInformation ? QString() : field_text(field);
 }
 
+// Exact: a name's stray-byte escapes stay as they are (file_names.h).
 WideString to_wide(const QString& text) {
-    return widen_utf8(text.toStdString());
+    return text.toStdU16String();
 }
 
 QString minutes_seconds(std::int32_t ms) {
@@ -400,9 +402,9 @@ int PlayerWindow::Enqueue(const QStringList& paths, bool start) {
     for (const QString& path : paths) {
         if (QFileInfo(path).isDir())
             files += SearchFolder(path);
-        else if (hosts::IsPlaylist(path.toStdString()))
-            for (const std::filesystem::path& file : hosts::ReadPlaylist(path.toStdString()))
-                files << QString::fromStdString(file.string());
+        else if (hosts::IsPlaylist(HostName(path)))
+            for (const std::filesystem::path& file : hosts::ReadPlaylist(HostName(path)))
+                files << NameFromHost(file.string());
         else
             files << path;
     }
@@ -431,8 +433,8 @@ QStringList PlayerWindow::SearchFolder(const QString& folder) {
         // The control names them Windows-style ("\" between folders).
         for (std::int32_t i = 1; i <= found->Count(); ++i) {
             const WideString name = found->Item(i).to_bstr();
-            files << QString::fromStdString(
-                kernel::host_path_from_wide(name).value_or(narrow_utf8(name)));
+            files << NameFromHost(
+                kernel::host_path_from_wide(name).value_or(narrow_file_name(name)));
         }
     } catch (const std::exception& error) {
         Status(QString("Search: %1").arg(error.what()));
@@ -443,7 +445,7 @@ QStringList PlayerWindow::SearchFolder(const QString& folder) {
     // An album's tracks in the order of their numbered names, as the command
     // line plays them.
     std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        return hosts::InTrackOrder(a.toStdString(), b.toStdString());
+        return hosts::InTrackOrder(HostName(a), HostName(b));
     });
     return files;
 }
@@ -477,7 +479,8 @@ bool PlayerWindow::CueRow(int row) {
             return true;
         }
         queue_->MarkBroken(attempt, error);
-        Status(QString("Skipped %1: %2").arg(QFileInfo(queue_->path(attempt)).fileName(), error));
+        Status(QString("Skipped %1: %2")
+                   .arg(Shown(QFileInfo(queue_->path(attempt)).fileName()), error));
     }
     return false;
 }
@@ -489,7 +492,7 @@ bool PlayerWindow::OpenFile(const QString& path) {
     open_error_ = &error;
     const bool opened = OpenPath(path);
     open_error_ = nullptr;
-    if (!opened) Status(QString("Open %1: %2").arg(QFileInfo(path).fileName(), error));
+    if (!opened) Status(QString("Open %1: %2").arg(Shown(QFileInfo(path).fileName()), error));
     return opened;
 }
 
@@ -508,7 +511,7 @@ bool PlayerWindow::OpenPath(const QString& path) {
         return false;
     }
     path_ = path;
-    file_label_->setText(QFileInfo(path).fileName());
+    file_label_->setText(Shown(QFileInfo(path).fileName()));
     ShowFacts();
     return true;
 }
@@ -541,7 +544,7 @@ void PlayerWindow::ShowTitleLine() {
     if (control().get_MP3GetLength() > 0 && !path_.isEmpty()) {
         // The ID3v2 tag first, as most files carry it; else the control's
         // ID3v1 fields; else the file's name.
-        const file_tags::FileTags tags = file_tags::ReadFileTags(path_.toStdString());
+        const file_tags::FileTags tags = file_tags::ReadFileTags(HostName(path_));
         if (tags.id3v2) {
             now_title_ = QString::fromStdString(tags.id3v2->title).trimmed();
             now_artist_ = QString::fromStdString(tags.id3v2->artist).trimmed();
@@ -552,7 +555,7 @@ void PlayerWindow::ShowTitleLine() {
             now_artist_ = field_text(control().get_MP3Interpret());
             now_album_ = field_text(control().get_MP3Album());
         }
-        if (now_title_.isEmpty()) now_title_ = QFileInfo(path_).completeBaseName();
+        if (now_title_.isEmpty()) now_title_ = Shown(QFileInfo(path_).completeBaseName());
     }
     const QString line =
         now_artist_.isEmpty() ? now_title_ : QString("%1 — %2").arg(now_title_, now_artist_);

@@ -36,22 +36,24 @@ TEST_F(HostileOpen, PathsWithoutARegularFileAreRefusedAndTheOpenFileStays) {
     EXPECT_TRUE(S_ISFIFO(fifo.st_mode)) << "the FIFO is left as it was";
 }
 
-// Bytes the system code page has no character for. In UTF-8 (65001) 0xFF
-// starts nothing: it decodes as U+FFFD and reaches no file, though one is
-// there under the name the byte has in 1252. In 1252 the hole 0x81 stands for
-// U+0081 and reaches the file of that name. The code page is the process's,
-// so CTest runs this test once more with TUNEBRIX_CODEPAGE=65001.
+// Bytes the system code page has no character for. In UTF-8 (65001, the
+// default) 0xFF starts nothing: it is a stray byte, passed on as itself, and
+// reaches the file whose name holds that byte, not the one named U+00FF. In
+// 1252 the hole 0x81 stands for U+0081 and reaches the file of that name. The
+// code page is the process's, so CTest runs this test once more with
+// TUNEBRIX_CODEPAGE=1252.
 TEST_F(HostileOpen, BytesTheCodePageLacks) {
-    const char* chosen = std::getenv("TUNEBRIX_CODEPAGE");
-    const bool utf8 = chosen != nullptr && std::string(chosen) == "65001";
+    const bool utf8 = testing_support::names_are_utf8();
     const std::string mp3 = contents(media("cbr128.mp3"));
     files.write("bad\xc2\x81.mp3", mp3);  // U+0081
     files.write("bad\xc3\xbf.mp3", mp3);  // U+00FF, 0xFF in 1252
     if (utf8) {
-        EXPECT_EQ(open_file(files.at("bad\xff.mp3")), 0);
+        EXPECT_EQ(open_file(files.at("bad\xff.mp3")), 0) << "no file of that name yet";
         EXPECT_EQ(GetPlayerMode(), 0);
-        EXPECT_NE(open_file(files.at("bad\xc3\xbf.mp3")), 0);
+        files.write("bad\xff.mp3", mp3);
+        EXPECT_NE(open_file(files.at("bad\xff.mp3")), 0);
     } else {
+        ASSERT_STREQ(std::getenv("TUNEBRIX_CODEPAGE"), "1252");
         EXPECT_NE(open_file(files.at("bad\x81.mp3")), 0);
     }
     EXPECT_EQ(GetLength(), 2000);

@@ -10,12 +10,21 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 namespace tunebrix::testing_support {
+
+// Whether the process's names are UTF-8: TUNEBRIX_CODEPAGE unset (the
+// default) or 65001. Read here, since the engine's library keeps its code
+// page to itself.
+inline bool names_are_utf8() {
+    const char* chosen = std::getenv("TUNEBRIX_CODEPAGE");
+    return chosen == nullptr || *chosen == '\0' || std::string(chosen) == "65001";
+}
 
 struct HostilePath {
     std::string name;  // for test output
@@ -50,10 +59,7 @@ class HostileDirectory {
         std::filesystem::create_symlink("/dev/zero", root_ / "to-zero.mp3");
         // A host name with "\" cannot be addressed: "\" separates path parts.
         write("back\\slash.mp3", std::string(4096, 'x'));
-        // U+0100: the 1252 code page has no byte for it; a path handed over
-        // as wide text carries "?" in its place.
-        write("bad\xc4\x80.mp3", std::string(4096, 'x'));
-        return {
+        std::vector<HostilePath> paths = {
             {"Fifo", at("fifo.mp3")},
             {"LinkToFifo", at("to-fifo.mp3")},
             {"DevZero", "/dev/zero"},
@@ -63,10 +69,17 @@ class HostileDirectory {
             {"LinkToItself", at("loop.mp3")},
             {"LinkLoop", at("ping.mp3")},
             {"BackslashInName", at("back\\slash.mp3")},
-            {"CharacterTheCodePageLacks", at("bad\xc4\x80.mp3")},
             {"Missing", at("missing.mp3")},
             {"PathBeyondTheHostLimit", "/" + std::string(5000, 'p') + ".mp3"},
         };
+        // U+0100: the 1252 code page has no byte for it; a path handed over
+        // as wide text carries "?" in its place. Under UTF-8, the default,
+        // the name is an ordinary one and not among these.
+        if (!names_are_utf8()) {
+            write("bad\xc4\x80.mp3", std::string(4096, 'x'));
+            paths.push_back({"CharacterTheCodePageLacks", at("bad\xc4\x80.mp3")});
+        }
+        return paths;
     }
 
     // A path of exactly 4,000 bytes, through directories of 200-byte names,

@@ -29,7 +29,7 @@ class OpenFileTest : public PlayerTest {
             bytes.replace(size - 128, 128, tags::testing::raw_tag(title, "", "", "", ""));
         }
         std::ofstream(dir / name, std::ios::binary) << bytes;
-        return widen_utf8((dir / name).string());
+        return widen_file_name((dir / name).string());
     }
 
     // Opens a file and starts it playing, with the events of both cleared.

@@ -8,6 +8,7 @@
 namespace tunebrix {
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing_support::OpenFileTest;
@@ -128,9 +129,36 @@ TEST_F(OpenFileTest, UnreachableEngineIsAnOpenFailure) {
     EXPECT_THAT(sink.log, ElementsAre(kInvalid));
 }
 
+// Names are UTF-8 by default: a name in any script, and one with a byte that
+// is not UTF-8, reaches the engine as its bytes and comes back unchanged.
+TEST_F(OpenFileTest, NamesInEveryScriptOpenAndComeBackUnchanged) {
+    const char* const names[] = {"Caf\u00e9 M\u00fcller.mp3",
+                                 "\u041f\u0435\u0441\u043d\u044f.mp3",
+                                 "\u03a9\u03bc\u03ad\u03b3\u03b1.mp3",
+                                 "\u591c\u306e\u6b4c.mp3",
+                                 "\u0623\u063a\u0646\u064a\u0629.mp3",
+                                 "\U0001F3B5 tune.mp3",
+                                 "Cafe\u0301.mp3",
+                                 "old\xe9\xff.mp3"};
+    for (const char* name : names) {
+        const WideString made = MakeFile(name);
+        WideString path = made;
+        engine.calls.clear();
+        player.MP3Open(path);
+        EXPECT_THAT(sink.log, IsEmpty()) << name;
+        EXPECT_EQ(path, made) << name;
+        EXPECT_THAT(engine.calls, Contains("Open " + (dir / name).string())) << name;
+        sink.log.clear();
+    }
+}
+
+// A lone surrogate that stands for no byte has no encoding: it reaches the
+// search as "?", and the name comes back as the file found.
 TEST_F(OpenFileTest, PathComesBackAsTheCodePageCarriesIt) {
     MakeFile("a?b.mp3");
-    WideString path = widen_utf8(dir.string()) + u"/a\u4e2db.mp3";
+    WideString path = widen_utf8(dir.string()) +
+                      u"/a\xd800"
+                      u"b.mp3";
     player.MP3Open(path);  // the search matches "a?b.mp3"; the engine gets that name
     EXPECT_EQ(path, widen_utf8(dir.string()) + u"/a?b.mp3");
 }

@@ -120,13 +120,14 @@ TEST_F(OpenFileTest, PlayFailuresReportCannotPlay) {
     EXPECT_EQ(sink.log.size(), 2u);
 }
 
-// A name the code page (1252 here) cannot carry would reach the engine with
-// "?" for its characters: a different file. The play is refused instead.
+// A name the code page cannot carry (under UTF-8, a lone surrogate that
+// stands for no byte) would reach the engine with "?" for its characters: a
+// different file. The play is refused instead.
 TEST_F(OpenFileTest, AnOutputNameTheCodePageCannotCarryIsRefused) {
     WideString path = MakeFile("a.mp3");
     player.MP3Open(path);
     player.put_MP3SetOutputDevice(2);
-    player.put_MP3OutputPath(u"/tmp/\u65e5\u672c.wav");
+    player.put_MP3OutputPath(u"/tmp/\xd800.wav");
     engine.calls.clear();
     player.MP3Play();
     EXPECT_THAT(sink.log, ElementsAre("ReturnError 22003 Can not play MP3 file"));
@@ -134,9 +135,9 @@ TEST_F(OpenFileTest, AnOutputNameTheCodePageCannotCarryIsRefused) {
     EXPECT_THAT(engine.calls, Not(Contains(::testing::StartsWith("Play"))));
     EXPECT_EQ(engine.mode, 1);
 
-    player.put_MP3OutputPath(u"/tmp/caf\u00e9.wav");  // in 1252
+    player.put_MP3OutputPath(u"/tmp/\u65e5\u672c.wav");
     player.MP3Play();
-    EXPECT_THAT(engine.calls, Contains("SetOutputDevice 2 /tmp/caf\xe9.wav"));
+    EXPECT_THAT(engine.calls, Contains("SetOutputDevice 2 /tmp/\xe6\x97\xa5\xe6\x9c\xac.wav"));
     EXPECT_EQ(sink.log.size(), 1u);
 }
 

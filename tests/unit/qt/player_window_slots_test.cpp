@@ -6,17 +6,23 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
+#include <algorithm>
 #include <fstream>
 #include <functional>
+#include <iterator>
 
+#include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
+#include "platform/automation/code_page.h"
 #include "qt_fixture.h"
 #include "tests/unit/tags/tag_test_files.h"
 
 namespace tunebrix::testing_support {
 namespace {
+
+using namespace Qt::StringLiterals;
 
 class PlayerWindowSlots : public QtSiteTest {
   protected:
@@ -93,9 +99,61 @@ TEST_F(PlayerWindowSlots, AFailedCallFromTheMediaKeysShowsInTheStatusBar) {
     EXPECT_EQ(engine.mode, 4);
 }
 
-// A file whose name the ANSI code page (1252 here) cannot carry is refused by
-// the control; the queue marks it and says why and what to set.
+// Files named in any script, and one with bytes that are not UTF-8 (found by
+// the control's search), queue with their ID3v1 title and artist at once,
+// read with the tag layer before they play, and each opens and plays.
+TEST_F(PlayerWindowSlots, NamesInEveryScriptQueueWithTheirTagsAndPlay) {
+    struct Case {
+        std::string name, title, artist;  // bytes, as the file system and the tag hold them
+        QString shown_title, shown_artist;
+    };
+    const Case cases[] = {
+        {"Caf\u00e9.mp3", "Caf\xe9", "M\xfcller", u"Caf\u00e9"_s, u"M\u00fcller"_s},
+        {"\u041f\u0435\u0441\u043d\u044f.mp3", "\u041f\u0435\u0441\u043d\u044f",
+         "\u0413\u0440\u0443\u043f\u043f\u0430", u"\u041f\u0435\u0441\u043d\u044f"_s,
+         u"\u0413\u0440\u0443\u043f\u043f\u0430"_s},
+        {"\u03a9\u03bc\u03ad\u03b3\u03b1.mp3", "\u03a9", "", u"\u03a9"_s, QString()},
+        {"\u591c\u306e\u6b4c.mp3", "\u591c\u306e\u6b4c", "\u6b4c", u"\u591c\u306e\u6b4c"_s,
+         u"\u6b4c"_s},
+        {"\u0623\u063a\u0646\u064a\u0629.mp3", "\u0623\u063a\u0646\u064a\u0629", "",
+         u"\u0623\u063a\u0646\u064a\u0629"_s, QString()},
+        {"\U0001F3B5 tune.mp3", "\U0001F3B5", "Osc", u"\U0001F3B5"_s, u"Osc"_s},
+        {"Cafe\u0301.mp3", "Cafe\u0301", "", u"Cafe\u0301"_s, QString()},
+        {"old\xe9\xff.mp3", "Old disk", "", u"Old disk"_s, QString()},
+    };
+    QStringList files;
+    for (const Case& c : cases) {
+        const auto path = system_directory.path() / c.name;
+        std::ofstream(path, std::ios::binary)
+            << std::string(4096, '\0') + tags::testing::raw_tag(c.title, c.artist, "", "", "");
+        files << qt::NameFromHost(path.string());
+    }
+    ASSERT_EQ(window.Enqueue(files, false), 0);
+    ASSERT_EQ(window.queue().size(), static_cast<int>(std::size(cases)));
+    for (int row = 0; row < window.queue().size(); ++row) {
+        const Case& c = cases[row];
+        EXPECT_EQ(window.queue().title(row), c.shown_title) << c.name;
+        EXPECT_EQ(window.queue().artist(row), c.shown_artist) << c.name;
+    }
+    for (int row = 0; row < window.queue().size(); ++row) {
+        const Case& c = cases[row];
+        engine.calls.clear();
+        window.PlayRow(row);
+        EXPECT_FALSE(window.queue().broken(row))
+            << c.name << ": " << window.status_text().toStdString();
+        EXPECT_EQ(engine.mode, 3) << c.name;
+        const std::string opened = "Open " + (system_directory.path() / c.name).string();
+        EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), opened), engine.calls.end())
+            << c.name;
+        window.Stop();
+    }
+}
+
+// Under TUNEBRIX_CODEPAGE=1252 (the old code page of names; CTest runs this
+// test once more with it), a file whose name that code page cannot carry is
+// refused by the control; the queue marks it and says why and what to set.
 TEST_F(PlayerWindowSlots, ANameTheCodePageCannotCarryIsMarkedWithTheReason) {
+    if (CodePage::system().number() != 1252) GTEST_SKIP() << "names are not in 1252 here";
     const auto path = system_directory.path() / "\u65e5\u672c.mp3";
     std::ofstream(path) << std::string(4096, '\0');
     ASSERT_EQ(window.Enqueue({QString::fromStdString(path.string())}), 0);

@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "platform/automation/code_page.h"
 #include "platform/kernel/drives.h"
 #include "tests/unit/search/temp_tree.h"
 
@@ -130,14 +132,30 @@ TEST_F(FindFilesTest, MatchesPatternsIgnoringCase) {
     EXPECT_TRUE(list("D:\\*.wav").empty()) << "nothing matches: no handle";
 }
 
+// Names are UTF-8 by default: every name on disk comes back as its bytes,
+// stray ones (not UTF-8) included, and is found again by those bytes. CTest
+// runs this once more with TUNEBRIX_CODEPAGE=1252, where a name the code page
+// cannot represent comes back with "?" in its place.
 TEST_F(FindFilesTest, ConvertsNamesThroughTheCodePage) {
     tree.file("caf\u00e9/inner.mp3");
     tree.file("\u65e5.mp3");
-    const auto names = names_of(list("D:\\*.mp3"));
-    EXPECT_EQ(names, std::vector<std::string>{"?.mp3"}) << "unrepresentable in 1252";
-    EXPECT_EQ(names_of(list("D:\\caf\xe9\\*.mp3")), std::vector<std::string>{"inner.mp3"});
+    tree.file("old\xe9.mp3");  // Latin-1 bytes from an old disk
+    auto names = names_of(list("D:\\*.mp3"));
+    std::sort(names.begin(), names.end());
     const auto all = names_of(list("D:\\*.*"));
-    EXPECT_NE(std::find(all.begin(), all.end(), "caf\xe9"), all.end());
+    if (CodePage::system().is_utf8()) {
+        EXPECT_EQ(names, (std::vector<std::string>{"old\xe9.mp3", "\xe6\x97\xa5.mp3"}));
+        EXPECT_EQ(names_of(list("D:\\caf\xc3\xa9\\*.mp3")), std::vector<std::string>{"inner.mp3"});
+        EXPECT_EQ(names_of(list("D:\\old\xe9.mp3")), std::vector<std::string>{"old\xe9.mp3"});
+        EXPECT_EQ(names_of(list("D:\\\xe6\x97\xa5.MP3")),
+                  std::vector<std::string>{"\xe6\x97\xa5.mp3"});
+        EXPECT_NE(std::find(all.begin(), all.end(), "caf\xc3\xa9"), all.end());
+    } else {
+        ASSERT_EQ(CodePage::system().number(), 1252u);
+        EXPECT_EQ(names, (std::vector<std::string>{"?.mp3", "old?.mp3"})) << "unrepresentable";
+        EXPECT_EQ(names_of(list("D:\\caf\xe9\\*.mp3")), std::vector<std::string>{"inner.mp3"});
+        EXPECT_NE(std::find(all.begin(), all.end(), "caf\xe9"), all.end());
+    }
 }
 
 TEST_F(FindFilesTest, GivesNoHandleWhenTheDirectoryCannotBeListed) {

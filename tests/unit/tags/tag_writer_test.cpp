@@ -43,9 +43,15 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{2, k40, k40.substr(0, 30), 1252}, CutCase{3, u"20245", u"2024", 1252},
         CutCase{3, u"24", u"24", 1252}, CutCase{4, k40, k40.substr(0, 28), 1252},
         CutCase{0, u"", u"", 1252},
-        // One byte per character, whatever the character.
+        // One byte per character the code page holds; text it cannot hold
+        // goes in as UTF-8, whole characters inside the byte width.
         CutCase{3, u"\u00E9\u00E9\u00E9\u00E9\u00E9", u"\u00E9\u00E9\u00E9\u00E9", 1252},
-        CutCase{3, u"\u03A9\u03A9\u03A9\u03A9\u03A9", u"\u03A9\u03A9\u03A9\u03A9", 1252},
+        CutCase{3, u"\u03A9\u03A9\u03A9\u03A9\u03A9", u"\u03A9\u03A9", 1252},
+        CutCase{3, u"\u00E9\u03A9\u00E9", u"\u00E9\u03A9", 1252},
+        CutCase{0, u"\u0413\u0440\u0443\u043f\u043f\u0430", u"\u0413\u0440\u0443\u043f\u043f\u0430",
+                1252},
+        CutCase{0, u"\u0413\u0440\u0443\u043f\u043f\u0430", u"\u0413\u0440\u0443\u043f\u043f\u0430",
+                1251},
         // With UTF-8, whole characters inside the byte width.
         CutCase{3, u"\u00E9\u00E9\u00E9", u"\u00E9\u00E9", 65001},
         CutCase{3, u"a\u00E9\u00E9", u"a\u00E9", 65001},
