@@ -24,7 +24,7 @@ void TunebrixPlayer::Initialize() {
                 std::make_unique<EngineLibrary>(EngineHostPath(directory), &CheckEngineFile);
             engine_ = owned_engine_.get();
         }
-        engine().init();  // its answer is not examined: a later instance finds the player made
+        engine().init();  // the control's own player: no other control shares it
         state_.LengthMs = 0;
         OpenMixer();
     } catch (const std::exception&) {

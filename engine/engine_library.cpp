@@ -5,12 +5,24 @@
 
 #include <cerrno>
 #include <cstring>
+#include <mutex>
+#include <utility>
 
 #include "platform/automation/automation_error.h"
 
 namespace tunebrix {
 
 namespace {
+
+using Create = TunebrixSession* (*)();
+using Destroy = void (*)(TunebrixSession*);
+using SessionOpen = std::int32_t (*)(TunebrixSession*, const char*);
+
+// Players made on several threads load at the same time.
+std::mutex& load_facts_mutex() {
+    static std::mutex mutex;
+    return mutex;
+}
 
 std::optional<EngineLoadProblem>& last_problem() {
     static std::optional<EngineLoadProblem> problem;
@@ -30,23 +42,32 @@ std::optional<std::string>& loaded_path() {
 }  // namespace
 
 std::optional<EngineLoadProblem> LastEngineLoadProblem() {
+    std::lock_guard lock(load_facts_mutex());
     return last_problem();
 }
 
 void NoteEngineLoadProblem(EngineLoadProblem problem) {
+    std::lock_guard lock(load_facts_mutex());
     last_problem() = std::move(problem);
 }
 
 std::optional<std::string> LoadedEnginePath() {
+    std::lock_guard lock(load_facts_mutex());
     return loaded_path();
 }
 
 EngineLibrary::EngineLibrary(std::string host_path, Check check)
     : path_(std::move(host_path)), check_(check) {}
 
-// The library stays loaded for the life of the process: the engine's play
-// thread may still be winding down, and other instances share the player.
-EngineLibrary::~EngineLibrary() = default;
+// The library itself stays loaded for the life of the process: a play thread
+// may still be winding down when its session has gone.
+EngineLibrary::~EngineLibrary() {
+    try {
+        deinit();
+    } catch (...) {
+        // A library that could not be reached holds no session.
+    }
+}
 
 void* EngineLibrary::symbol(const char* name) {
     if (handle_ == nullptr) {
@@ -72,6 +93,7 @@ void* EngineLibrary::symbol(const char* name) {
             refuse(path_, error != nullptr ? error : "it cannot be loaded",
                    AutomationCode::DllLoadFailed);
         }
+        std::lock_guard lock(load_facts_mutex());
         last_problem().reset();
         loaded_path() = path_;
     }
@@ -80,62 +102,29 @@ void* EngineLibrary::symbol(const char* name) {
     return fn;
 }
 
-using I32 = std::int32_t;
+std::int32_t EngineLibrary::init() {
+    if (session_ != nullptr) return 0;
+    session_ = function<Create>("SessionCreate")();
+    return session_ != nullptr ? 1 : 0;
+}
 
-I32 EngineLibrary::init() {
-    return function<I32 (*)()>("init")();
+std::int32_t EngineLibrary::deinit() {
+    if (session_ == nullptr) return 0;
+    function<Destroy>("SessionDestroy")(std::exchange(session_, nullptr));
+    return 1;
 }
-I32 EngineLibrary::deinit() {
-    return function<I32 (*)()>("deinit")();
+
+std::int32_t EngineLibrary::Open(const char* path) {
+    return function<SessionOpen>("SessionOpen")(session_, path);
 }
-I32 EngineLibrary::Open(const char* path) {
-    return function<I32 (*)(const char*, std::int16_t, I32, I32, I32, I32, I32, I32, I32)>("Open")(
-        path, 0, 0, 0, 0, 0, 0, 0, 0);
-}
-I32 EngineLibrary::Play(I32 start_ms, I32 stop_ms, std::int16_t* end_flag) {
-    return function<I32 (*)(I32, I32, std::int16_t*)>("Play")(start_ms, stop_ms, end_flag);
-}
-I32 EngineLibrary::Stop() {
-    return function<I32 (*)()>("Stop")();
-}
-I32 EngineLibrary::Pause(I32 resume) {
-    return function<I32 (*)(I32)>("Pause")(resume);
-}
-I32 EngineLibrary::Close() {
-    return function<I32 (*)()>("Close")();
-}
-I32 EngineLibrary::Seek(I32 position_ms) {
-    return function<I32 (*)(I32)>("Seek")(position_ms);
-}
-I32 EngineLibrary::Seekable() {
-    return function<I32 (*)()>("Seekable")();
-}
-I32 EngineLibrary::GetLength() {
-    return function<I32 (*)()>("GetLength")();
-}
-I32 EngineLibrary::GetCurrentPos() {
-    return function<I32 (*)()>("GetCurrentPos")();
-}
-I32 EngineLibrary::GetFrequency() {
-    return function<I32 (*)()>("GetFrequency")();
-}
-I32 EngineLibrary::GetBitrate() {
-    return function<I32 (*)()>("GetBitrate")();
-}
-I32 EngineLibrary::GetLayer() {
-    return function<I32 (*)()>("GetLayer")();
-}
-I32 EngineLibrary::GetStereoMode() {
-    return function<I32 (*)()>("GetStereoMode")();
-}
-I32 EngineLibrary::GetPlayerMode() {
-    return function<I32 (*)()>("GetPlayerMode")();
-}
-I32 EngineLibrary::SetPriority(I32 windows_priority) {
-    return function<I32 (*)(I32)>("SetPriority")(windows_priority);
-}
-I32 EngineLibrary::SetOutputDevice(I32 device, const char* path) {
-    return function<I32 (*)(I32, const char*)>("SetOutputDevice")(device, path);
-}
+
+#define TUNEBRIX_BIND_SESSION_CALL(name, parameters, arguments)               \
+    std::int32_t EngineLibrary::name parameters {                             \
+        using Fn = engine_calls::WithSession<std::int32_t parameters>::type;  \
+        return engine_calls::call_on(function<Fn>("Session" #name), session_, \
+                                     std::make_tuple arguments);              \
+    }
+TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_BIND_SESSION_CALL)
+#undef TUNEBRIX_BIND_SESSION_CALL
 
 }  // namespace tunebrix

@@ -1,8 +1,13 @@
 // The binding to the engine library file, loaded by its full path on the
-// first call and bound function by function by name. A call that cannot reach
-// the library or the function throws the Automation error a call into a
-// missing library gives: 53 "File not found" (no such file), 48 "Error in
-// loading DLL" (not loadable), 453 "Can't find DLL entry point".
+// first call and bound function by function by name. Each binding owns a
+// session of the library: init() creates it and deinit() destroys it, so two
+// controls in one process never share a player. Before init() and after
+// deinit() every call answers as the library does without a player.
+//
+// A call that cannot reach the library or the function throws the Automation
+// error a call into a missing library gives: 53 "File not found" (no such
+// file), 48 "Error in loading DLL" (not loadable), 453 "Can't find DLL entry
+// point".
 #pragma once
 
 #include <memory>
@@ -21,7 +26,7 @@ struct EngineLoadProblem {
 };
 
 // The last failed load of an engine library in this process, if the load
-// after it did not succeed. Host thread only.
+// after it did not succeed. Any thread.
 std::optional<EngineLoadProblem> LastEngineLoadProblem();
 // Notes a failure that happened before the library could be named or loaded
 // (the system directory cannot be made, for instance).
@@ -37,6 +42,7 @@ class EngineLibrary final : public EngineApi {
     // `host_path`: where the library file is, as a host path. `check` runs
     // before the file is loaded; a library it refuses fails to load (48).
     explicit EngineLibrary(std::string host_path, Check check = nullptr);
+    // Destroys the session if deinit() has not.
     ~EngineLibrary() override;
     EngineLibrary(const EngineLibrary&) = delete;
     EngineLibrary& operator=(const EngineLibrary&) = delete;
@@ -46,21 +52,10 @@ class EngineLibrary final : public EngineApi {
     std::int32_t init() override;
     std::int32_t deinit() override;
     std::int32_t Open(const char* path) override;
-    std::int32_t Play(std::int32_t start_ms, std::int32_t stop_ms, std::int16_t* end_flag) override;
-    std::int32_t Stop() override;
-    std::int32_t Pause(std::int32_t resume) override;
-    std::int32_t Close() override;
-    std::int32_t Seek(std::int32_t position_ms) override;
-    std::int32_t Seekable() override;
-    std::int32_t GetLength() override;
-    std::int32_t GetCurrentPos() override;
-    std::int32_t GetFrequency() override;
-    std::int32_t GetBitrate() override;
-    std::int32_t GetLayer() override;
-    std::int32_t GetStereoMode() override;
-    std::int32_t GetPlayerMode() override;
-    std::int32_t SetPriority(std::int32_t windows_priority) override;
-    std::int32_t SetOutputDevice(std::int32_t device, const char* path) override;
+#define TUNEBRIX_ENGINE_LIBRARY_CALL(name, parameters, arguments) \
+    std::int32_t name parameters override;
+    TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_ENGINE_LIBRARY_CALL)
+#undef TUNEBRIX_ENGINE_LIBRARY_CALL
 
   private:
     void* symbol(const char* name);
@@ -72,6 +67,7 @@ class EngineLibrary final : public EngineApi {
     std::string path_;
     Check check_;
     void* handle_ = nullptr;
+    TunebrixSession* session_ = nullptr;
 };
 
 }  // namespace tunebrix

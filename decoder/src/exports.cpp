@@ -1,15 +1,33 @@
-// The flat functions: one player per process, every call serialised. The play
-// thread never takes this lock, so that Stop and Close can wait for it here.
+// The exports: the flat functions on the default player, and sessions, each
+// a player with a lock of its own. Every call on a player is serialised by its
+// lock; the play thread never takes it, so that Stop and Close can wait for
+// the thread there.
 #include <memory>
 #include <mutex>
+#include <new>
+#include <type_traits>
 
 #include "decoder/include/tunebrix/engine.h"
 #include "decoder/src/player.h"
+#include "engine/engine_calls.h"
+
+struct TunebrixSession {
+    std::mutex calls;
+    tunebrix::engine::Player player;
+};
 
 namespace {
 
 std::mutex g_calls;
 std::unique_ptr<tunebrix::engine::Player> g_player;
+
+// Each export has the type the list of calls gives it.
+#define TUNEBRIX_CHECK_EXPORTS(name, parameters, arguments)                                     \
+    static_assert(std::is_same_v<decltype(&::name), std::int32_t(*) parameters>);                \
+    static_assert(std::is_same_v<decltype(&::Session##name),                                     \
+                                 tunebrix::engine_calls::WithSession<std::int32_t parameters>::type>);
+TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_CHECK_EXPORTS)
+#undef TUNEBRIX_CHECK_EXPORTS
 
 constexpr int32_t kCommandWithoutPlayer = 0;
 constexpr int32_t kQueryWithoutPlayer = -1;
@@ -34,6 +52,30 @@ int32_t guarded(int32_t failed, Call call) noexcept {
 template <typename Call>
 int32_t with_player(int32_t no_player, int32_t failed, Call call) noexcept {
     return guarded(failed, [&] { return g_player ? call(*g_player) : no_player; });
+}
+
+// Runs `call` on the session's player under its lock, or answers
+// `no_player` for a null session.
+template <typename Call>
+int32_t on_session(TunebrixSession* session, int32_t no_player, int32_t failed,
+                   Call call) noexcept {
+    if (session == nullptr) return no_player;
+    try {
+        std::lock_guard lock(session->calls);
+        return call(session->player);
+    } catch (...) {
+        return failed;
+    }
+}
+
+template <typename Call>
+int32_t session_command(TunebrixSession* session, Call call) noexcept {
+    return on_session(session, kCommandWithoutPlayer, kCommandFailed, call);
+}
+
+template <typename Call>
+int32_t session_query(TunebrixSession* session, Call call) noexcept {
+    return on_session(session, kQueryWithoutPlayer, kQueryFailed, call);
 }
 
 template <typename Call>
@@ -130,6 +172,86 @@ int32_t SetPriority(int32_t windows_thread_priority) {
 
 int32_t SetOutputDevice(int32_t device, const char* path) {
     return command([&](auto& p) { return p.set_output_device(device, path); });
+}
+
+TunebrixSession* SessionCreate(void) {
+    try {
+        return new TunebrixSession;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+void SessionDestroy(TunebrixSession* session) {
+    delete session;
+}
+
+int32_t SessionOpen(TunebrixSession* session, const char* path) {
+    return session_command(session, [&](auto& p) { return p.open(path); });
+}
+
+int32_t SessionPlay(TunebrixSession* session, int32_t start_ms, int32_t stop_ms,
+                    int16_t* end_flag) {
+    return on_session(session, kCommandWithoutPlayer, kPlayFailed,
+                      [&](auto& p) { return p.play(start_ms, stop_ms, end_flag); });
+}
+
+int32_t SessionStop(TunebrixSession* session) {
+    return session_command(session, [](auto& p) { return p.stop(); });
+}
+
+int32_t SessionPause(TunebrixSession* session, int32_t resume) {
+    return session_command(session, [&](auto& p) { return p.pause(resume); });
+}
+
+int32_t SessionClose(TunebrixSession* session) {
+    return session_command(session, [](auto& p) { return p.close(); });
+}
+
+int32_t SessionSeek(TunebrixSession* session, int32_t position_ms) {
+    return session_command(session, [&](auto& p) { return p.seek(position_ms); });
+}
+
+int32_t SessionSeekable(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.seekable(); });
+}
+
+int32_t SessionGetLength(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.length(); });
+}
+
+int32_t SessionGetCurrentPos(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.current_position(); });
+}
+
+int32_t SessionGetFrequency(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.frequency(); });
+}
+
+int32_t SessionGetBitrate(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.bitrate(); });
+}
+
+int32_t SessionGetLayer(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.layer(); });
+}
+
+int32_t SessionGetStereoMode(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.stereo_mode(); });
+}
+
+int32_t SessionGetPlayerMode(TunebrixSession* session) {
+    return on_session(session, tunebrix::kNoPlayer, tunebrix::kNoPlayer,
+                      [](auto& p) { return p.mode(); });
+}
+
+int32_t SessionSetPriority(TunebrixSession* session, int32_t windows_thread_priority) {
+    return session_command(session,
+                           [&](auto& p) { return p.set_priority(windows_thread_priority); });
+}
+
+int32_t SessionSetOutputDevice(TunebrixSession* session, int32_t device, const char* path) {
+    return session_command(session, [&](auto& p) { return p.set_output_device(device, path); });
 }
 
 }  // extern "C"

@@ -5,8 +5,11 @@
 // III), plays it on a thread of its own to the sound server's default sink, or
 // converts it into a RIFF WAVE file of 16-bit PCM.
 //
-// Player. One per process, created by init() and destroyed by deinit(). Its
-// mode (GetPlayerMode):
+// Players. The flat functions below work on the default player, one per
+// process, created by init() and destroyed by deinit(). Sessions (at the end)
+// are players of their own: any number, each with its own file, output, play
+// thread and end flag, answering the same calls; they never see each other's
+// state, nor the default player's. A player's mode (GetPlayerMode):
 //   -1 no player          0 no file           1 file open
 //    2 playback ended by itself (end of range, end or break of the stream)
 //    3 playing             4 paused
@@ -24,7 +27,8 @@
 // Windows-style ("C:\music\a.mp3", mapped through the drive table
 // TUNEBRIX_DRIVES) or host paths; "\" and "/" both separate.
 //
-// Threads. Any thread may call; calls are serialised. Play starts the play
+// Threads. Any thread may call; calls on one player are serialised (each
+// session has its own lock, so sessions never wait for each other). Play starts the play
 // thread, which alone decodes and writes the output; it ends at the end of the
 // range, at Stop, at Close or at deinit, and those three block until it has
 // ended. The only memory of the caller's that the play thread touches is the
@@ -126,6 +130,41 @@ TUNEBRIX_ENGINE_API int32_t SetPriority(int32_t windows_thread_priority);
 // ignored (0) and the previous output stays. Non-zero when the device is
 // taken.
 TUNEBRIX_ENGINE_API int32_t SetOutputDevice(int32_t device, const char* path);
+
+// ---- Sessions
+//
+// A session is a player of its own. Each Session function answers exactly as
+// the flat function of the same name does on the default player, for the
+// player `session` (SessionOpen takes only the path). A null session answers
+// as "no player" does. The list of calls: engine/engine_calls.h in the source
+// tree.
+typedef struct TunebrixSession TunebrixSession;
+
+// A new player, mode 0; null when it cannot be made (no memory).
+TUNEBRIX_ENGINE_API TunebrixSession* SessionCreate(void);
+// Stops its playback, closes its file and frees it. The session must not be
+// used again; a call on it running on another thread must have returned.
+TUNEBRIX_ENGINE_API void SessionDestroy(TunebrixSession* session);
+
+TUNEBRIX_ENGINE_API int32_t SessionOpen(TunebrixSession* session, const char* path);
+TUNEBRIX_ENGINE_API int32_t SessionPlay(TunebrixSession* session, int32_t start_ms,
+                                        int32_t stop_ms, int16_t* end_flag);
+TUNEBRIX_ENGINE_API int32_t SessionStop(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionPause(TunebrixSession* session, int32_t resume);
+TUNEBRIX_ENGINE_API int32_t SessionClose(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionSeek(TunebrixSession* session, int32_t position_ms);
+TUNEBRIX_ENGINE_API int32_t SessionSeekable(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetLength(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetCurrentPos(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetFrequency(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetBitrate(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetLayer(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetStereoMode(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetPlayerMode(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionSetPriority(TunebrixSession* session,
+                                               int32_t windows_thread_priority);
+TUNEBRIX_ENGINE_API int32_t SessionSetOutputDevice(TunebrixSession* session, int32_t device,
+                                                   const char* path);
 
 #ifdef __cplusplus
 }

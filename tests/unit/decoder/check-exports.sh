@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# The engine library exports exactly its flat functions, and nothing else.
-#   check-exports.sh LIBRARY
+# The engine library exports exactly the functions of its list of calls, and
+# nothing else.
+#   check-exports.sh LIBRARY NAMES_PROGRAM
 set -euo pipefail
-expected="Close deinit GetBitrate GetCurrentPos GetFrequency GetLayer GetLength GetPlayerMode
-GetStereoMode init Open Pause Play Seek Seekable SetOutputDevice SetPriority Stop"
 actual=$(nm -D --defined-only "${1:?library}" | awk '{print $3}' | sort)
-wanted=$(tr ' ' '\n' <<<"$expected" | sort)
+wanted=$("${2:?program printing the names}" | sort)
 if [[ $actual != "$wanted" ]]; then
     echo "exported symbols differ (< expected, > exported):" >&2
     diff <(echo "$wanted") <(echo "$actual") >&2 || true

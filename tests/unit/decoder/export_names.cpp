@@ -1,0 +1,18 @@
+// Prints the names the engine library must export, one a line, from the list
+// of calls: the flat functions and their session forms.
+#include <cstdio>
+#include <initializer_list>
+
+#include "engine/engine_calls.h"
+
+int main() {
+    for (const char* name : {"init", "deinit", "Open", "SessionCreate", "SessionDestroy",
+                             "SessionOpen"}) {
+        std::puts(name);
+    }
+#define TUNEBRIX_PRINT_CALL(name, parameters, arguments) \
+    std::puts(#name);                                   \
+    std::puts("Session" #name);
+    TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_PRINT_CALL)
+#undef TUNEBRIX_PRINT_CALL
+}
