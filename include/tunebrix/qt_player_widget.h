@@ -16,14 +16,22 @@ namespace tunebrix {
 /// Needs a QApplication; link Tunebrix::qt.
 class TUNEBRIX_API QtPlayerWidget : public QWidget {
   public:
-    /// Creates the control on this widget; throws Error when creation fails.
+    /// Creates the control on this widget, on the thread of the QApplication.
+    /// @param parent the parent widget, or none
+    /// @throws Error 22007 when the engine cannot be deployed or loaded
     explicit QtPlayerWidget(QWidget* parent = nullptr);
+    /// Stops what plays and destroys the control (the engine shuts down for
+    /// every player of the process).
     ~QtPlayerWidget() override;
 
     /// The control's player: files, transport, tags, volumes, search, events.
+    /// Call it on the QApplication's thread; one player per process (see
+    /// Player).
+    /// @return the player; it lives as long as the widget
     Player& player() { return *player_; }
 
-    /// The size the control keeps.
+    /// The size the control keeps, 48 x 48 pixels at 96 dots per inch.
+    /// @return the control's size
     QSize sizeHint() const override;
 
   private:
