@@ -1,6 +1,6 @@
-// A Qt window with the player widget, a Play button and the play's time,
-// built against the installed package. Given a file, it plays it at once (into
-// OUT.wav when given) and quits when the play has ended.
+// A Qt window with the player widget, a Play button and the play's time (from
+// the widget's signals), built against the installed package. Given a file, it plays it at once
+// (into OUT.wav when given) and quits when the play has ended.
 //
 //   tunebrix-qt-widget-example [FILE [OUT.wav]]
 #include <tunebrix/qt_player_widget.h>
@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QString>
 #include <QTimer>
 #include <cstdio>
 
@@ -24,26 +25,24 @@ int main(int argc, char** argv) {
     row->addWidget(time);
 
     tunebrix::Player& player = widget->player();
-    player.on_error([](const tunebrix::Error& error) {
-        std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
+    QObject::connect(widget, &tunebrix::QtPlayerWidget::error, [](int code, const QString& text) {
+        std::fprintf(stderr, "error %d: %s\n", code, qPrintable(text));
     });
-    QObject::connect(play, &QPushButton::clicked, [&] { player.play(); });
-    QTimer clock;
-    QObject::connect(&clock, &QTimer::timeout,
-                     [&] { time->setText(QString("%1 ms").arg(player.position().count())); });
-    clock.start(250);
+    QObject::connect(play, &QPushButton::clicked, widget, &tunebrix::QtPlayerWidget::play);
+    QObject::connect(widget, &tunebrix::QtPlayerWidget::positionChanged,
+                     [time](qint64 ms) { time->setText(QString("%1 ms").arg(ms)); });
     window.show();
     if (argc < 2) return app.exec();
 
     bool ended = false;
     try {
-        player.open(argv[1]);
+        widget->open(QString::fromLocal8Bit(argv[1]));
         if (argc > 2) player.output_to_wav(argv[2]);
-        player.on_play_finished([&] {
+        QObject::connect(widget, &tunebrix::QtPlayerWidget::finished, [&] {
             ended = true;
             app.quit();
         });
-        player.play();
+        widget->play();
     } catch (const tunebrix::Error& error) {
         std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
         return 1;

@@ -5,6 +5,18 @@
 
 namespace tunebrix::detail {
 
+QtSite::QtSite(QWidget* form)
+    : container_(form),
+      control_site_(tunebrix_internal::make_hosted_site(
+          container_,
+          {[this](std::function<void()> handler) {
+               container_.SetResizeHandler(std::move(handler));
+           },
+           [this] { container_.StopTimers(); },
+           [this](const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+               return RunUntil(done, timeout);
+           }})) {}
+
 bool QtSite::RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
     if (done()) return true;
     const auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -1,20 +1,31 @@
 // A Player's control on a Qt widget: its face as a child of the widget, its
-// poll as a timer on the Qt event loop.
+// poll as a timer on the Qt event loop. The control itself is made in the
+// control library (make_hosted_site); this site owns the container it lives in.
 #pragma once
 
-#include "facade/container_site.h"
+#include <memory>
+
+#include "facade/hosted_site.h"
 #include "hosts/qt/qt_container.h"
 
 namespace tunebrix::detail {
 
-class QtSite final : public ContainerSite<qt::QtContainer> {
+class QtSite final : public Site {
   public:
-    explicit QtSite(QWidget* form) : ContainerSite(form) {}
+    explicit QtSite(QWidget* form);
 
+    void Create(PlayerEvents& events) override { control_site_->Create(events); }
+    PlayerInterface& control() override { return control_site_->control(); }
+    void Poll() override { control_site_->Poll(); }
+    void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
     // Runs the Qt event loop until `done` or the timeout.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
 
     qt::ControlFace* face() const { return container_.face(); }
+
+  private:
+    qt::QtContainer container_;  // outlives the control sited in it
+    std::unique_ptr<Site> control_site_;
 };
 
 }  // namespace tunebrix::detail

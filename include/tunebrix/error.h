@@ -16,10 +16,15 @@ namespace tunebrix {
 class TUNEBRIX_API Error : public std::runtime_error {
   public:
     /// An error with the control's `code` and `text`.
+    /// @param code the control's number for the failure
+    /// @param text its text, returned by what()
     Error(std::int32_t code, const std::string& text) : std::runtime_error(text), code_(code) {}
+    /// Destroys the error.
     ~Error() override;
 
     /// The control's number for the failure.
+    /// @return 22001 to 22011 for the control's reports, an Automation code
+    ///         (AutomationCode) for a refused call, 76 for a missing folder
     std::int32_t code() const noexcept { return code_; }
 
   private:

@@ -8,13 +8,18 @@
 
 namespace tunebrix {
 
+/// An Automation string: UTF-16 code units, owned by value.
 using WideString = std::u16string;
+/// A view of an Automation string.
 using WideStringView = std::u16string_view;
 
-// Plain ASCII/UTF-8 text to UTF-16 and back. Used for literals and for the
-// host's own UTF-8 strings (JSON, host file names); not for ANSI bytes, which
-// go through the code page (code_page.h).
+/// UTF-8 text to UTF-16.
+/// @param utf8 the text; a byte that is not valid UTF-8 becomes U+FFFD
+/// @return the text as UTF-16
 TUNEBRIX_API WideString widen_utf8(std::string_view utf8);
+/// UTF-16 text to UTF-8.
+/// @param wide the text; an unpaired surrogate becomes U+FFFD
+/// @return the text as UTF-8
 TUNEBRIX_API std::string narrow_utf8(WideStringView wide);
 
 // File names. Linux names are bytes, nearly always UTF-8; a name copied from

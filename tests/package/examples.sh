@@ -27,6 +27,7 @@ examples=("$source/examples/host" "$work/readme-src")
 # The Qt widget is installed when the build has Qt.
 with_qt=false
 [[ -e $prefix/lib/libtunebrix_qt.so ]] && with_qt=true && examples+=("$source/examples/qt-widget")
+$with_qt && PKG_CONFIG_PATH="$prefix/lib/pkgconfig" pkg-config --exists tunebrix-qt
 for example in "${examples[@]}"; do
     name=$(basename "$example")
     cmake -S "$example" -B "$work/build-$name" "${options[@]}" >/dev/null

@@ -42,10 +42,26 @@ def outside_names(symbols, names):
     return outside
 
 
+VERSION_NODES = ("TUNEBRIX_1.0", "TUNEBRIX_INTERNAL_1.0")
+
+
 def exported_symbols(library):
+    """The exported names, without their version; the version nodes themselves
+    and what the Qt component takes from the control (tunebrix_internal::, in
+    its own node) are left out."""
     listing = subprocess.run(["nm", "-D", "--defined-only", "-C", str(library)], check=True,
                              capture_output=True, text=True).stdout
-    return [line.split(" ", 2)[2] for line in listing.splitlines() if line.count(" ") >= 2]
+    symbols = []
+    for line in listing.splitlines():
+        if line.count(" ") < 2:
+            continue
+        name = line.split(" ", 2)[2]
+        if name in VERSION_NODES:
+            continue
+        if name.endswith("@@TUNEBRIX_INTERNAL_1.0") and name.startswith("tunebrix_internal::"):
+            continue
+        symbols.append(name.split("@", 1)[0])
+    return symbols
 
 
 def main():
