@@ -207,6 +207,9 @@ struct Player::Impl final : PlayerEvents {
     bool ended = false;
     // The play is paused by pause().
     bool paused = false;
+    // A file is open: as the control keeps it, a failed open leaves the one
+    // before open.
+    bool file_open = false;
     // play() started a play the control has not looked at yet.
     bool just_started = false;
     struct ExpectedMode {
@@ -247,6 +250,7 @@ void Player::open(const std::filesystem::path& file) {
     impl_->StopQuietly();  // the engine opens no file while one plays
     impl_->expected_mode.reset();
     impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
+    impl_->file_open = true;
     impl_->Expect(PlayMode::stopped);
 }
 
@@ -259,6 +263,7 @@ void Player::close() {
         // The control's answer when nothing was open: closing then is no fault.
         if (error.code() != kCloseFailed) throw;
     }
+    impl_->file_open = false;
     impl_->Expect(PlayMode::no_file);
 }
 
@@ -304,6 +309,7 @@ void Player::play() {
         impl_->Expect(PlayMode::playing);
         return;
     }
+    if (!impl_->file_open) return;  // as the control: nothing to play
     if (impl_->ended) impl_->Collected([&] { impl_->site->Poll(); });
     impl_->ended = false;
     impl_->Guarded([](PlayerInterface& c) { c.MP3Play(); });
@@ -320,10 +326,15 @@ void Player::pause() {
 }
 
 void Player::stop() {
-    impl_->awaiting_end = false;
-    impl_->Guarded([](PlayerInterface& c) { c.MP3Stop(); });
+    const bool playing = std::exchange(impl_->awaiting_end, false) || impl_->paused;
+    if (playing) {
+        impl_->Guarded([](PlayerInterface& c) { c.MP3Stop(); });
+    } else {
+        // A play that has ended, or none: nothing to stop, and no fault.
+        impl_->Quietly([](PlayerInterface& c) { c.MP3Stop(); });
+    }
     impl_->ForgetPause();
-    impl_->Expect(PlayMode::stopped);
+    if (impl_->file_open) impl_->Expect(PlayMode::stopped);
 }
 
 void Player::seek(milliseconds position) {

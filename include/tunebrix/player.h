@@ -150,8 +150,8 @@ class TUNEBRIX_API Player {
     /// @throws Error 22002 when the engine refuses to pause
     void pause();
     /// Stops the play; the next play() starts at the range's start. With no
-    /// file open, does nothing.
-    /// @throws Error 22004 when the engine refuses to stop
+    /// play running or paused (none started, or it has ended), does nothing.
+    /// @throws Error 22004 when the engine refuses to stop a running play
     void stop();
     /// Moves the play to `position` from the start of the file.
     /// @param position where the play goes on; negative values count as zero

@@ -301,8 +301,11 @@ TEST_F(FacadePlayerTest, TransportKeepsItsDocumentedPromises) {
     player.play();
     EXPECT_TRUE(player.wait_until_ended(10s));
     EXPECT_EQ(finished, 1);
+    player.stop();  // the play has ended: nothing to stop
     player.close();
     player.close();
+    player.play();  // nothing open: nothing plays
+    EXPECT_EQ(player.mode(), PlayMode::no_file);
 }
 
 TEST_F(FacadePlayerTest, FindingInAMissingDirectoryIsAnError) {
