@@ -109,8 +109,11 @@ std::int32_t EngineLibrary::init() {
 }
 
 std::int32_t EngineLibrary::deinit() {
+    // Reached whether or not there is a session, as every call is: a library
+    // that cannot be loaded fails here too.
+    const auto destroy = function<Destroy>("SessionDestroy");
     if (session_ == nullptr) return 0;
-    function<Destroy>("SessionDestroy")(std::exchange(session_, nullptr));
+    destroy(std::exchange(session_, nullptr));
     return 1;
 }
 

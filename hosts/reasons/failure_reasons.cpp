@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "hosts/code_page_hint.h"
+#include "platform/kernel/dos_attributes.h"
+#include "platform/kernel/find_files.h"
 
 namespace tunebrix::hosts {
 
@@ -57,6 +59,13 @@ std::string ReadProblem(const std::string& host_path) {
     if (TooLongForTheControl(host_path)) return TooLongText(host_path);
     struct stat info {};
     if (std::string problem = access_problem(host_path, info); !problem.empty()) return problem;
+    // The control opens no file marked hidden or system, as a file dialog
+    // would not show it.
+    const std::uint32_t attributes = kernel::read_dos_attributes(host_path).value_or(0);
+    if ((attributes & (kernel::FILE_ATTRIBUTE_HIDDEN | kernel::FILE_ATTRIBUTE_SYSTEM)) != 0) {
+        return "the file is marked hidden or system (a name starting with \".\", or the "
+               "attribute user.DOSATTRIB), and such files are not opened";
+    }
     if (info.st_size == 0) return "the file is empty";
     return "the file holds no MPEG audio that can be played";
 }

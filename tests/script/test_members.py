@@ -125,7 +125,8 @@ def test_failing_member_reports_once_returns_success_and_gives_back_its_argument
     assert answer["ok"] is True
     assert answer["byref"] == [{"bstr": "/no/such/file.mp3"}]
     assert answer["events"] == [{"event": "ReturnError",
-                                 "args": [{"i4": 22001}, {"bstr": "Invalid MP3 file"}]}]
+                                 "args": [{"i4": 22001}, {"bstr": "Invalid MP3 file"}],
+                                 "file": "/no/such/file.mp3", "reason": "the file does not exist"}]
 
 
 def test_search_start_directory_comes_back_with_a_backslash(script, tmp_path):

@@ -129,6 +129,10 @@ def test_conversion_of_a_range_of_times(script, tmp_path):
     assert len(samples) == rate * channels * width
 
 
+REASONS = {"missing": "does not exist", "directory": "is a directory", "hidden": "hidden",
+           "text": "no MPEG audio", "unrepresentable": "code page 1252 cannot represent"}
+
+
 @pytest.mark.parametrize("kind", ["missing", "directory", "hidden", "text", "unrepresentable"])
 def test_files_that_do_not_open(script, tmp_path, kind):
     path = {
@@ -147,9 +151,14 @@ def test_files_that_do_not_open(script, tmp_path, kind):
         path.write_text("just some words\n" * 200)
     elif kind == "unrepresentable":
         make_mp3(path)
+        script.env["TUNEBRIX_CODEPAGE"] = "1252"  # names are UTF-8 unless set otherwise
     answers = opened(script, path, {"op": "get", "name": "MP3Title"},
                      {"op": "get", "name": "MP3GetLength"})
-    assert answers[1]["events"] == [INVALID]
+    # The control's report, and beside it the file and why, for the host.
+    [event] = answers[1]["events"]
+    assert {k: event[k] for k in ("event", "args")} == INVALID
+    assert event["file"] == str(path)
+    assert REASONS[kind] in event["reason"], event["reason"]
     assert answers[2]["value"] == {"bstr": "No information"}
     assert answers[3]["value"] == {"i4": 0}
 

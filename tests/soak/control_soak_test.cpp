@@ -6,7 +6,6 @@
 //
 // Each run prints its seed; setting TUNEBRIX_SOAK_SEED to it plays the same
 // run again, and TUNEBRIX_SOAK_STEPS sets how many steps a run takes.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -26,6 +25,7 @@
 #include <vector>
 
 #include "control/tunebrix_player.h"
+#include "engine/engine_library.h"
 #include "platform/automation/automation_error.h"
 #include "platform/automation/date_time.h"
 #include "platform/container/headless_container.h"
@@ -80,11 +80,6 @@ class Soak {
         player_.Initialize();
         player_.InitProperties();
         EXPECT_TRUE(events_.errors.empty()) << "creation reported " << events_.errors.front();
-        void* library =
-            ::dlopen((dir_ / "system" / "Tunebrix.dll").c_str(), RTLD_NOW | RTLD_NOLOAD);
-        EXPECT_NE(library, nullptr) << "the control did not load its engine";
-        engine_mode_ = reinterpret_cast<std::int32_t (*)()>(::dlsym(library, "GetPlayerMode"));
-        ::dlclose(library);  // the control keeps it loaded
 
         const std::string tagged = (dir_ / "tagged.mp3").string();
         std::filesystem::copy_file(media("cbr128.mp3"), tagged,
@@ -364,7 +359,7 @@ class Soak {
     // control's fields as the model has them.
     void CheckAll(const std::string& step) {
         SCOPED_TRACE("after step " + step);
-        const int mode = engine_mode_();
+        const int mode = engine_.GetPlayerMode();
         EXPECT_TRUE(model_.modes.contains(mode)) << "engine mode " << mode;
         model_.modes.insert(mode);
         const ControlState& s = player_.state();
@@ -394,9 +389,12 @@ class Soak {
     std::int32_t output_device_;
     std::filesystem::path dir_;
     HeadlessContainer container_{HeadlessContainer::ClockKind::Manual};
-    TunebrixPlayer player_{PlayerServices{&container_}};
+    // The control's engine, bound here so that the soak can read its mode:
+    // the control deploys the library file and plays on this binding's
+    // session.
+    EngineLibrary engine_{(dir_ / "system" / "Tunebrix.dll").string()};
+    TunebrixPlayer player_{PlayerServices{&container_, &engine_}};
     EventLog events_;
-    std::int32_t (*engine_mode_)() = nullptr;
     std::vector<SoakFile> files_;
     std::map<std::string, std::int32_t> lengths_;
     PlayerModel model_;

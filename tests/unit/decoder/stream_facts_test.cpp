@@ -97,16 +97,16 @@ TEST_F(EngineTest, OpenInModeOneReplacesTheFile) {
     EXPECT_EQ(GetPlayerMode(), 1);
 }
 
-// Windows-style paths go through the drive table and the code page: byte
-// 0xE9 is "é" in code page 1252.
+// Windows-style paths go through the drive table and the code page (UTF-8
+// unless TUNEBRIX_CODEPAGE says otherwise).
 TEST_F(EngineTest, OpenMapsWindowsPathsThroughTheDriveTable) {
     std::filesystem::create_directories(dir_ / "Musik");
     std::filesystem::copy_file(media("cbr128.mp3"), dir_ / "Musik" / "caf\xc3\xa9.mp3");
     ASSERT_EQ(::setenv("TUNEBRIX_DRIVES", ("C=/;Q=" + dir_.string()).c_str(), 1), 0);
-    EXPECT_NE(open_file("Q:\\Musik\\caf\xe9.mp3"), 0);
-    EXPECT_NE(open_file("q:/Musik\\caf\xe9.mp3"), 0);
+    EXPECT_NE(open_file("Q:\\Musik\\caf\xc3\xa9.mp3"), 0);
+    EXPECT_NE(open_file("q:/Musik\\caf\xc3\xa9.mp3"), 0);
     EXPECT_EQ(open_file("Q:\\Musik\\cafe.mp3"), 0);
-    EXPECT_EQ(open_file("R:\\Musik\\caf\xe9.mp3"), 0) << "a drive the table lacks";
+    EXPECT_EQ(open_file("R:\\Musik\\caf\xc3\xa9.mp3"), 0) << "a drive the table lacks";
     std::filesystem::copy_file(media("cbr128.mp3"), dir_ / "Musik" / "plain.mp3");
     EXPECT_NE(open_file((dir_ / "Musik" / "plain.mp3").string()), 0) << "host path";
     ::unsetenv("TUNEBRIX_DRIVES");

@@ -207,7 +207,7 @@ TEST_F(WavOutput, OtherDevicesAreIgnored) {
 TEST_F(WavOutput, WindowsStylePathsGoThroughTheDriveTable) {
     ASSERT_EQ(::setenv("TUNEBRIX_DRIVES", ("Q=" + dir_.string()).c_str(), 1), 0);
     ASSERT_NE(open_file(media("cbr128.mp3")), 0);
-    ASSERT_EQ(convert(0, 0, "Q:\\caf\xe9.wav"), 0);
+    ASSERT_EQ(convert(0, 0, "Q:\\caf\xc3\xa9.wav"), 0);
     EXPECT_TRUE(read_wav(out("caf\xc3\xa9.wav")));
     ::unsetenv("TUNEBRIX_DRIVES");
 }

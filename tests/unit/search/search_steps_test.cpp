@@ -22,7 +22,8 @@ TEST(AnsiBufferToString, TakesTheBytesBeforeTheFirstNul) {
     char buffer[260];
     std::memset(buffer, 'x', sizeof buffer);
     EXPECT_EQ(AnsiBufferToString(buffer), WideString(260, u'x')) << "no NUL: all 260 bytes";
-    std::memcpy(buffer, "caf\xe9\0tail", 9);
+    // Names are UTF-8: "é" is two bytes.
+    std::memcpy(buffer, "caf\xc3\xa9\0tail", 10);
     EXPECT_EQ(AnsiBufferToString(buffer), u"caf\u00e9");
     buffer[0] = '\0';
     EXPECT_EQ(AnsiBufferToString(buffer), u"");
