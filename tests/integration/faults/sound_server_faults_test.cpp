@@ -119,13 +119,16 @@ Clock::duration cpu_time() {
     return of(usage.ru_utime) + of(usage.ru_stime);
 }
 
-// Reads the position as a host's poll does, for `duration`.
-void poll_for(std::chrono::milliseconds duration) {
+// Reads the position as a host's poll does, for `duration`; answers the last
+// one read.
+int32_t poll_for(std::chrono::milliseconds duration) {
     const auto until = Clock::now() + duration;
+    int32_t position = 0;
     while (Clock::now() < until) {
-        GetCurrentPos();
+        position = GetCurrentPos();
         std::this_thread::sleep_for(50ms);
     }
+    return position;
 }
 
 std::int64_t ms(Clock::duration d) {
@@ -383,11 +386,12 @@ TEST_F(EngineOnStalledServer, PlaybackGoesOnWhenTheServerDoes) {
 
 TEST_F(EngineOnStalledServer, AServerKilledMidPlayEndsThePlayWhereItGot) {
     ASSERT_EQ(Play(0, 0, &flag_), 0);
-    poll_for(kStarted);
+    const int32_t polled = poll_for(kStarted);
+    ASSERT_GT(polled, 0) << "the play had started";
     server_->kill_process();
     EXPECT_EQ(wait_while_mode(3, 5s), 2) << "the play has ended";
     const int32_t at = GetCurrentPos();
-    EXPECT_GE(at, kStarted.count() - 500) << "the position stays where the play had got to";
+    EXPECT_GE(at, polled) << "the position stays where the play had got to";
     EXPECT_LE(at, kStarted.count() + 600);
 }
 
