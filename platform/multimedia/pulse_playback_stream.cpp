@@ -45,7 +45,8 @@ constexpr std::chrono::milliseconds kTimingLifetime{1000};
 // A timing answer quicker than this is good to carry forward for a while; a
 // position read waits no longer than this for one.
 constexpr std::chrono::milliseconds kPromptAnswer{10};
-constexpr pa_usec_t kPromptAnswerUsec = 10'000;
+constexpr auto kPromptAnswerUsec =
+    static_cast<pa_usec_t>(std::chrono::microseconds(kPromptAnswer).count());
 // Less than this left in the server when a drain is answered counts as all
 // played.
 constexpr pa_usec_t kPlayedOutUsec = 10'000;
