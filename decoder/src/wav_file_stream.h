@@ -28,6 +28,7 @@ class WavFileStream final : public multimedia::PlaybackStream {
     void set_paused(bool) override {}
     std::uint64_t frames_heard() override { return frames_since_discard_; }
     void interrupt() override {}
+    int failure() const override { return 0; }
 
   private:
     WavFileStream(kernel::UniqueFd&& file, const multimedia::PcmFormat& format);

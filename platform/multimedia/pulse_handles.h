@@ -1,6 +1,6 @@
 // Owners for libpulse's objects, so that no early return leaks one: the
-// threaded main loop, a context, a stream and an operation, and the scoped
-// lock every use of them takes.
+// threaded main loop, a context, a stream, an operation and a timer, and the
+// scoped lock every use of them takes.
 //
 // A context or stream is released with its callbacks cleared first, so that
 // nothing calls back into an owner that is going away; release them with the
@@ -8,6 +8,7 @@
 #pragma once
 
 #include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 
 #include <memory>
 
@@ -66,6 +67,35 @@ using PulseMainLoop = std::unique_ptr<pa_threaded_mainloop, PulseLoopRelease>;
 using PulseContext = std::unique_ptr<pa_context, PulseContextRelease>;
 using PulseStream = std::unique_ptr<pa_stream, PulseStreamRelease>;
 using PulseOperation = std::unique_ptr<pa_operation, PulseOperationRelease>;
+
+// A timer on the main loop: once `usec` has passed it rings and wakes every
+// waiter of the loop, so that a wait on the loop can be bounded. Create and
+// destroy it with the loop's lock held.
+class PulseAlarm {
+  public:
+    PulseAlarm(pa_threaded_mainloop* loop, pa_context* context, pa_usec_t usec) : loop_(loop) {
+        event_ = pa_context_rttime_new(context, pa_rtclock_now() + usec, &on_ring, this);
+        rang_ = event_ == nullptr;  // without a timer, at once: no wait goes unbounded
+    }
+    ~PulseAlarm() {
+        if (event_ != nullptr) pa_threaded_mainloop_get_api(loop_)->time_free(event_);
+    }
+    PulseAlarm(const PulseAlarm&) = delete;
+    PulseAlarm& operator=(const PulseAlarm&) = delete;
+
+    bool rang() const { return rang_; }
+
+  private:
+    static void on_ring(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+        auto* alarm = static_cast<PulseAlarm*>(self);
+        alarm->rang_ = true;
+        pa_threaded_mainloop_signal(alarm->loop_, 0);
+    }
+
+    pa_threaded_mainloop* loop_;
+    pa_time_event* event_ = nullptr;
+    bool rang_ = false;
+};
 
 // Drops the reference to an operation whose end nobody waits for: it runs to
 // its end in the server.

@@ -6,12 +6,21 @@
 // a second at a time, and gets it in one write, so the play thread and the
 // server wake about twice a second while a file plays. Nothing is pushed on a timer: the
 // timing is asked for when the position is read, at most once a second while
-// the stream runs undisturbed, and carried forward by the clock in between.
+// the stream runs undisturbed, and carried forward by the clock in between
+// (and with the writes, until the stream is known to run).
+//
+// A server that stops answering (stopped, or stuck behind a hung device)
+// holds up the play thread alone, which sleeps until it answers or until it
+// is interrupted. Whatever the other threads ask is done here and sent
+// without waiting for the answer: a pause, a discard, the end of the stream;
+// a position read waits a few milliseconds at most and otherwise carries the
+// last answer forward by the clock. A server that goes away fails the stream
+// (ECONNRESET); its end is never taken for the end of the audio.
 #include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
 
 #include <algorithm>
-#include <functional>
+#include <atomic>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -33,7 +42,11 @@ constexpr pa_usec_t kRequestUsec = 750'000;
 constexpr pa_usec_t kFirstWriteUsec = 100'000;
 // How long a timing answer is carried forward by the clock.
 constexpr std::chrono::milliseconds kTimingLifetime{1000};
+// A timing answer quicker than this is good to carry forward for a while; a
+// position read waits no longer than this for one.
 constexpr std::chrono::milliseconds kPromptAnswer{10};
+constexpr auto kPromptAnswerUsec =
+    static_cast<pa_usec_t>(std::chrono::microseconds(kPromptAnswer).count());
 // Less than this left in the server when a drain is answered counts as all
 // played.
 constexpr pa_usec_t kPlayedOutUsec = 10'000;
@@ -51,29 +64,42 @@ class PulsePlaybackStream final : public PlaybackStream {
     void set_paused(bool paused) override;
     std::uint64_t frames_heard() override;
     void interrupt() override;
+    int failure() const override { return failure_; }
 
   private:
-    static void on_state(pa_context*, void* self) {
-        static_cast<PulsePlaybackStream*>(self)->wake();
+    // The server's answer to one request of the play thread, filled in by
+    // the request's callback; it outlives the request's operation, which
+    // cancels the callback when it goes.
+    struct Reply {
+        PulsePlaybackStream* stream;
+        bool ok = false;
+        // The server let the request's time run out: it is stalled, not gone.
+        bool timed_out = false;
+    };
+    enum class Wait { answered, interrupted, failed };
+
+    static void on_state(pa_context* context, void* self) {
+        auto* stream = static_cast<PulsePlaybackStream*>(self);
+        if (!PA_CONTEXT_IS_GOOD(pa_context_get_state(context))) stream->fail(ECONNRESET);
+        stream->wake();
     }
-    static void on_stream(pa_stream*, void* self) {
-        static_cast<PulsePlaybackStream*>(self)->wake();
+    static void on_stream(pa_stream* pulse_stream, void* self) {
+        auto* stream = static_cast<PulsePlaybackStream*>(self);
+        if (!PA_STREAM_IS_GOOD(pa_stream_get_state(pulse_stream))) stream->fail(ECONNRESET);
+        stream->wake();
     }
     static void on_writable(pa_stream*, std::size_t, void* self) {
         static_cast<PulsePlaybackStream*>(self)->wake();
     }
-    static void on_done(pa_stream*, int, void* self) {
-        static_cast<PulsePlaybackStream*>(self)->wake();
+    static void on_reply(pa_stream* pulse_stream, int success, void* data) {
+        auto* reply = static_cast<Reply*>(data);
+        reply->ok = success != 0;
+        reply->timed_out =
+            success == 0 && pa_context_errno(pa_stream_get_context(pulse_stream)) == PA_ERR_TIMEOUT;
+        reply->stream->wake();
     }
-    static void on_alarm(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto* stream = static_cast<PulsePlaybackStream*>(self);
-        stream->alarm_rang_ = true;
-        stream->wake();
-    }
-    static void on_timeout(pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-        auto* stream = static_cast<PulsePlaybackStream*>(self);
-        stream->timed_out_ = true;
-        stream->wake();
+    static void on_position_timing(pa_stream*, int success, void* self) {
+        static_cast<PulsePlaybackStream*>(self)->take_position_timing(success != 0);
     }
 
     // The calls below are made with the lock held.
@@ -81,10 +107,17 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool stream_ready() const {
         return stream_ && pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
     }
+    // Records why the stream failed (the first cause only) and keeps the
+    // position it had reached.
+    void fail(int error);
+    // A call found the stream broken: the connection is gone, or the server
+    // refused the call.
+    void note_broken() { fail(stream_ready() ? EIO : ECONNRESET); }
     // Consumes a pending interrupt.
     bool take_interrupt() { return std::exchange(interrupted_, false); }
-    // Waits until `operation` has ended or the stream has failed.
-    void await(PulseOperation operation);
+    // Waits until `operation` has ended, the stream has failed or an
+    // interrupt comes (consumed).
+    Wait await(const PulseOperation& operation);
     // After the server has answered a drain: waits, on the clock, until it
     // has read all that was written. PipeWire's PulseAudio service may answer
     // a drain that follows a flush at once, with a second of audio still
@@ -94,6 +127,13 @@ class PulsePlaybackStream final : public PlaybackStream {
     bool sleep_for(pa_usec_t usec);
     // Hands what is staged to the server in one write.
     bool send_staged();
+    // Asks the server for the timing that the next position read goes by.
+    void ask_position();
+    bool position_owed() const { return position_request_ && !position_request_->answered; }
+    // The server's answer to ask_position(), on the loop's thread.
+    void take_position_timing(bool ok);
+    // The frames heard by `now`, carried forward from the last answer.
+    std::uint64_t carried(std::chrono::steady_clock::time_point now) const;
     // Frames written but not heard yet, from the last timing answer.
     std::uint64_t frames_queued();
 
@@ -101,13 +141,12 @@ class PulsePlaybackStream final : public PlaybackStream {
     PulseMainLoop loop_;
     PulseContext context_;
     PulseStream stream_;
+    std::atomic<int> failure_ = 0;
     // The fields below are guarded by the main loop's lock.
     std::size_t request_bytes_ = 0;  // the server asks for at least this much at a time
     std::size_t first_bytes_ = 0;    // the first write after the start or a flush
     bool first_write_ = true;
     std::vector<std::byte> staged_;  // taken from the writer, not yet sent
-    bool timed_out_ = false;
-    bool alarm_rang_ = false;
     bool interrupted_ = false;
     std::uint64_t frames_written_ = 0;
     // The server's last timing answer while the stream ran: when it came and
@@ -121,12 +160,23 @@ class PulsePlaybackStream final : public PlaybackStream {
     // The most heard so far since the last discard: the answer never goes
     // back.
     std::uint64_t most_heard_ = 0;
+    // The last timing request for the position: one at a time, answered or
+    // still owed.
+    struct PositionRequest {
+        PulseOperation operation;
+        std::chrono::steady_clock::time_point asked;
+        bool answered = false;
+    };
+    std::optional<PositionRequest> position_request_;
 };
 
 PulsePlaybackStream::~PulsePlaybackStream() {
     if (!loop_) return;
     {
+        // Nothing here waits for the server: the stream and the connection
+        // are closed on our side, whatever state the server is in.
         PulseLock lock(loop_.get());
+        position_request_.reset();
         stream_.reset();
         context_.reset();
     }
@@ -147,15 +197,12 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
 
     PulseLock lock(loop_.get());
     const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(timeout).count();
-    std::unique_ptr<pa_time_event, std::function<void(pa_time_event*)>> deadline(
-        pa_context_rttime_new(context_.get(), pa_rtclock_now() + static_cast<pa_usec_t>(micros),
-                              &on_timeout, this),
-        [api](pa_time_event* event) { api->time_free(event); });
+    const PulseAlarm deadline(loop_.get(), context_.get(), static_cast<pa_usec_t>(micros));
 
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(context_.get());
         if (state == PA_CONTEXT_READY) break;
-        if (!PA_CONTEXT_IS_GOOD(state) || timed_out_) return false;
+        if (!PA_CONTEXT_IS_GOOD(state) || deadline.rang()) return false;
         pa_threaded_mainloop_wait(loop_.get());
     }
 
@@ -179,7 +226,7 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream_.get());
         if (state == PA_STREAM_READY) break;
-        if (!PA_STREAM_IS_GOOD(state) || timed_out_) return false;
+        if (!PA_STREAM_IS_GOOD(state) || deadline.rang()) return false;
         pa_threaded_mainloop_wait(loop_.get());
     }
     const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_.get());
@@ -191,14 +238,27 @@ bool PulsePlaybackStream::connect(const std::string& name, std::chrono::millisec
     return true;
 }
 
+void PulsePlaybackStream::fail(int error) {
+    if (last_heard_) most_heard_ = std::max(most_heard_, carried(std::chrono::steady_clock::now()));
+    last_heard_.reset();
+    int none = 0;
+    failure_.compare_exchange_strong(none, error);
+}
+
 std::optional<std::size_t> PulsePlaybackStream::write(std::span<const std::byte> pcm) {
     PulseLock lock(loop_.get());
     std::size_t taken = 0;
     while (taken < pcm.size()) {
-        if (!stream_ready()) return std::nullopt;
+        if (!stream_ready()) {
+            note_broken();
+            return std::nullopt;
+        }
         if (take_interrupt()) break;
         std::size_t wanted = pa_stream_writable_size(stream_.get());
-        if (wanted == static_cast<std::size_t>(-1)) return std::nullopt;
+        if (wanted == static_cast<std::size_t>(-1)) {
+            note_broken();
+            return std::nullopt;
+        }
         // Whole frames only, so that a write never splits a frame.
         wanted -= wanted % format_.frame_bytes();
         // Until the server asks for a good share, the thread sleeps.
@@ -215,7 +275,17 @@ std::optional<std::size_t> PulsePlaybackStream::write(std::span<const std::byte>
                            pcm.begin() + static_cast<std::ptrdiff_t>(taken + chunk));
             taken += chunk;
         }
-        if (staged_.size() >= wanted && !send_staged()) return std::nullopt;
+        if (staged_.size() >= wanted) {
+            if (!send_staged()) {
+                note_broken();
+                return std::nullopt;
+            }
+            // Until an answer shows the stream running (after the start, a
+            // pause or a discard), each write asks for one, unawaited: should
+            // the server stall or go away before anyone reads the position,
+            // the clock still has an answer to carry forward.
+            if (!last_heard_ && !position_owed()) ask_position();
+        }
     }
     return taken;
 }
@@ -232,35 +302,63 @@ bool PulsePlaybackStream::send_staged() {
     return true;
 }
 
-void PulsePlaybackStream::await(PulseOperation operation) {
-    while (operation && stream_ready() &&
-           pa_operation_get_state(operation.get()) == PA_OPERATION_RUNNING) {
+PulsePlaybackStream::Wait PulsePlaybackStream::await(const PulseOperation& operation) {
+    for (;;) {
+        if (!stream_ready()) return Wait::failed;
+        if (!operation || pa_operation_get_state(operation.get()) != PA_OPERATION_RUNNING) {
+            return Wait::answered;
+        }
+        if (take_interrupt()) return Wait::interrupted;
         pa_threaded_mainloop_wait(loop_.get());
     }
 }
 
 DrainResult PulsePlaybackStream::drain() {
     PulseLock lock(loop_.get());
-    if (!stream_ready()) return DrainResult::failed;
-    if (take_interrupt()) return DrainResult::interrupted;
-    if (!send_staged()) return DrainResult::failed;
-    PulseOperation operation(pa_stream_drain(stream_.get(), &on_done, this));
-    if (!operation) return DrainResult::failed;
     for (;;) {
-        if (!stream_ready()) return DrainResult::failed;
-        if (pa_operation_get_state(operation.get()) != PA_OPERATION_RUNNING) {
-            return play_out_rest();
+        if (!stream_ready()) {
+            note_broken();
+            return DrainResult::failed;
         }
         if (take_interrupt()) return DrainResult::interrupted;
-        pa_threaded_mainloop_wait(loop_.get());
+        Reply reply{this};
+        PulseOperation operation;
+        if (send_staged()) operation.reset(pa_stream_drain(stream_.get(), &on_reply, &reply));
+        if (!operation) {
+            note_broken();
+            return DrainResult::failed;
+        }
+        switch (await(operation)) {
+            case Wait::failed:
+                note_broken();
+                return DrainResult::failed;
+            case Wait::interrupted:
+                return DrainResult::interrupted;
+            case Wait::answered:
+                break;
+        }
+        // A stalled server lets the drain's time run out; it may come back,
+        // so the drain is asked for again.
+        if (!reply.timed_out) return play_out_rest();
     }
 }
 
 DrainResult PulsePlaybackStream::play_out_rest() {
     std::optional<std::int64_t> read_before;
     for (;;) {
-        await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
-        if (!stream_ready()) return DrainResult::failed;
+        Reply reply{this};
+        const PulseOperation operation(
+            pa_stream_update_timing_info(stream_.get(), &on_reply, &reply));
+        switch (await(operation)) {
+            case Wait::failed:
+                note_broken();
+                return DrainResult::failed;
+            case Wait::interrupted:
+                return DrainResult::interrupted;
+            case Wait::answered:
+                break;
+        }
+        if (reply.timed_out) continue;  // a stalled server: asked again
         const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
         if (timing == nullptr || timing->write_index_corrupt != 0 ||
             timing->read_index_corrupt != 0 || timing->read_index == read_before) {
@@ -277,13 +375,8 @@ DrainResult PulsePlaybackStream::play_out_rest() {
 }
 
 bool PulsePlaybackStream::sleep_for(pa_usec_t usec) {
-    alarm_rang_ = false;
-    pa_mainloop_api* api = pa_threaded_mainloop_get_api(loop_.get());
-    std::unique_ptr<pa_time_event, std::function<void(pa_time_event*)>> alarm(
-        pa_context_rttime_new(context_.get(), pa_rtclock_now() + usec, &on_alarm, this),
-        [api](pa_time_event* event) { api->time_free(event); });
-    if (!alarm) return true;
-    while (!alarm_rang_) {
+    const PulseAlarm alarm(loop_.get(), context_.get(), usec);
+    while (!alarm.rang()) {
         if (take_interrupt()) return false;
         if (!stream_ready()) return true;
         pa_threaded_mainloop_wait(loop_.get());
@@ -298,9 +391,11 @@ void PulsePlaybackStream::discard() {
     most_heard_ = 0;
     first_write_ = true;
     last_heard_.reset();
-    if (!stream_ready()) return;
-    // Waited for, so that a position read next does not count what went.
-    await(PulseOperation(pa_stream_flush(stream_.get(), &on_done, this)));
+    // An answer to a request sent before the flush would count what went.
+    position_request_.reset();
+    // Not waited for: the server handles requests in order, so every timing
+    // answer asked for from now on counts from the flush.
+    if (stream_ready()) forget(pa_stream_flush(stream_.get(), nullptr, nullptr));
 }
 
 void PulsePlaybackStream::set_paused(bool paused) {
@@ -309,55 +404,84 @@ void PulsePlaybackStream::set_paused(bool paused) {
     // rendered ahead, so that the pause is heard at once.
     if (stream_ready()) forget(pa_stream_cork(stream_.get(), paused ? 1 : 0, nullptr, nullptr));
     last_heard_.reset();
+    // An answer to a request sent before the cork would be carried forward
+    // through the pause.
+    position_request_.reset();
     interrupted_ = true;
     wake();
 }
 
 std::uint64_t PulsePlaybackStream::frames_heard() {
     PulseLock lock(loop_.get());
-    if (!stream_ready() || frames_written_ == 0) return 0;
-    // Carried forward from the last answer while the stream ran.
-    const auto carried = [&](std::chrono::steady_clock::time_point now) {
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::microseconds>(now - last_heard_->at);
-        const std::uint64_t since =
-            static_cast<std::uint64_t>(elapsed.count()) * format_.rate / 1'000'000;
-        return std::min(last_heard_->frames + since, frames_written_);
-    };
-    auto now = std::chrono::steady_clock::now();
+    if (!stream_ready() || frames_written_ == 0) return most_heard_;
+    const bool fresh = last_heard_ && last_heard_->prompt &&
+                       std::chrono::steady_clock::now() - last_heard_->at < kTimingLifetime;
+    // A request the server still owes is not waited for again: its answer
+    // counts when it comes, and the clock carries the position until then.
+    if (!fresh && !position_owed()) {
+        ask_position();
+        const PulseAlarm alarm(loop_.get(), context_.get(), kPromptAnswerUsec);
+        while (position_owed() && !alarm.rang() && stream_ready()) {
+            pa_threaded_mainloop_wait(loop_.get());
+        }
+    }
+    if (last_heard_) {
+        most_heard_ = std::max(most_heard_, carried(std::chrono::steady_clock::now()));
+    }
+    return most_heard_;
+}
+
+void PulsePlaybackStream::ask_position() {
+    position_request_.reset();
+    PulseOperation operation(
+        pa_stream_update_timing_info(stream_.get(), &on_position_timing, this));
+    if (operation) {
+        position_request_.emplace(
+            PositionRequest{std::move(operation), std::chrono::steady_clock::now()});
+    }
+}
+
+void PulsePlaybackStream::take_position_timing(bool ok) {
+    const auto answered = std::chrono::steady_clock::now();
+    if (!position_request_) return;
+    position_request_->answered = true;
+    wake();
+    if (!ok || !stream_ready()) return;  // asked again by the next read
+    const auto asked = position_request_->asked;
+    // The answer holds for the middle of the round trip; one that took long
+    // (a thread waiting for a core, a busy server) is not carried forward by
+    // itself.
+    const auto at = asked + (answered - asked) / 2;
+    const bool prompt = answered - asked < kPromptAnswer;
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
+    const bool valid =
+        timing != nullptr && timing->write_index_corrupt == 0 && timing->read_index_corrupt == 0;
+    const bool corked = pa_stream_is_corked(stream_.get()) != 0;
     std::uint64_t heard = 0;
-    if (last_heard_ && last_heard_->prompt && now - last_heard_->at < kTimingLifetime) {
-        heard = carried(now);
+    if (valid && !corked && timing->playing == 0 && last_heard_) {
+        // It ran, and the server has taken all there is (the end of a
+        // drain): the sink plays out the rest at the clock's pace, while the
+        // server counts all the sink holds as still ahead of us.
+        heard = carried(at);
     } else {
-        const auto asked = std::chrono::steady_clock::now();
-        await(PulseOperation(pa_stream_update_timing_info(stream_.get(), &on_done, this)));
-        if (!stream_ready()) return 0;
-        const auto answered = std::chrono::steady_clock::now();
-        // The answer holds for the middle of the round trip; one that took
-        // long (a thread waiting for a core) is not carried forward by itself.
-        now = asked + (answered - asked) / 2;
-        const bool prompt = answered - asked < kPromptAnswer;
-        const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
-        const bool valid = timing != nullptr && timing->write_index_corrupt == 0 &&
-                           timing->read_index_corrupt == 0;
-        const bool corked = pa_stream_is_corked(stream_.get()) != 0;
-        if (valid && !corked && timing->playing == 0 && last_heard_) {
-            // It ran, and the server has taken all there is (the end of a
-            // drain): the sink plays out the rest at the clock's pace, while
-            // the server counts all the sink holds as still ahead of us.
-            heard = carried(now);
+        const std::uint64_t queued = frames_queued();
+        heard = frames_written_ > queued ? frames_written_ - queued : 0;
+        if (valid && !corked && timing->playing != 0) {
+            last_heard_ = Heard{at, heard, prompt};
         } else {
-            const std::uint64_t queued = frames_queued();
-            heard = frames_written_ > queued ? frames_written_ - queued : 0;
-            if (valid && !corked && timing->playing != 0) {
-                last_heard_ = Heard{now, heard, prompt};
-            } else {
-                last_heard_.reset();
-            }
+            last_heard_.reset();
         }
     }
     most_heard_ = std::max(most_heard_, heard);
-    return most_heard_;
+}
+
+std::uint64_t PulsePlaybackStream::carried(std::chrono::steady_clock::time_point now) const {
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - last_heard_->at);
+    const std::uint64_t since =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(elapsed.count(), 0)) * format_.rate /
+        1'000'000;
+    return std::min(last_heard_->frames + since, frames_written_);
 }
 
 std::uint64_t PulsePlaybackStream::frames_queued() {
