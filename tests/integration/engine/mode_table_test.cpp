@@ -27,7 +27,8 @@ class ModeTable : public ::testing::TestWithParam<ModeRow> {
                                         .string();
             ASSERT_NE(engine_.SetOutputDevice(kPcmFile, wav.c_str()), 0);
             ASSERT_EQ(engine_.Play(0, 0, &flag_), 0);
-            ASSERT_EQ(wait_while_mode(kPlaying), kEnded);
+            ASSERT_EQ(wait_while_mode_of([&] { return engine_.GetPlayerMode(); }, kPlaying),
+                      kEnded);
             std::filesystem::remove(wav);
             ASSERT_NE(engine_.SetOutputDevice(kWaveMapper, ""), 0);
         } else if (mode >= kPlaying) {

@@ -36,13 +36,21 @@ inline int32_t open_file(const std::string& path) {
     return Open(path.c_str(), 0, 0, 0, 0, 0, 0, 0, 0);
 }
 
-// Waits while the player is in `mode`; answers the mode it found last.
-inline int32_t wait_while_mode(int32_t mode, std::chrono::milliseconds timeout = 10s) {
+// Waits while a player is in `mode`, as `read_mode` answers it; answers the
+// mode it found last.
+template <class ReadMode>
+int32_t wait_while_mode_of(ReadMode read_mode, int32_t mode,
+                           std::chrono::milliseconds timeout = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (GetPlayerMode() == mode && std::chrono::steady_clock::now() < deadline) {
+    while (read_mode() == mode && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(2ms);
     }
-    return GetPlayerMode();
+    return read_mode();
+}
+
+// The same for the default player of the flat functions.
+inline int32_t wait_while_mode(int32_t mode, std::chrono::milliseconds timeout = 10s) {
+    return wait_while_mode_of([] { return GetPlayerMode(); }, mode, timeout);
 }
 
 // The low byte of a 16-bit flag, as the engine writes it.

@@ -23,11 +23,9 @@ std::optional<Wav> convert(TunebrixSession* session, const std::string& mp3,
     if (SessionOpen(session, mp3.c_str()) == 0) return std::nullopt;
     if (SessionSetOutputDevice(session, 2, wav.c_str()) == 0) return std::nullopt;
     if (SessionPlay(session, 0, 0, &flag) != 0) return std::nullopt;
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (SessionGetPlayerMode(session) == 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(1ms);
-    }
-    if (SessionGetPlayerMode(session) != 2 || low_byte(flag) != 1) return std::nullopt;
+    const int32_t mode =
+        wait_while_mode_of([&] { return SessionGetPlayerMode(session); }, 3, 20s);
+    if (mode != 2 || low_byte(flag) != 1) return std::nullopt;
     if (SessionClose(session) == 0) return std::nullopt;
     return read_wav(wav);
 }
