@@ -27,6 +27,7 @@ class EngineApi {
     virtual std::int32_t GetLayer() = 0;
     virtual std::int32_t GetStereoMode() = 0;
     virtual std::int32_t GetPlayerMode() = 0;
+    virtual std::int32_t GetEndError() = 0;
     virtual std::int32_t SetPriority(std::int32_t windows_priority) = 0;
     virtual std::int32_t SetOutputDevice(std::int32_t device, const char* path) = 0;
 };

@@ -80,6 +80,9 @@ I32 EngineLibrary::GetStereoMode() {
 I32 EngineLibrary::GetPlayerMode() {
     return function<I32 (*)()>("GetPlayerMode")();
 }
+I32 EngineLibrary::GetEndError() {
+    return function<I32 (*)()>("GetEndError")();
+}
 I32 EngineLibrary::SetPriority(I32 windows_priority) {
     return function<I32 (*)(I32)>("SetPriority")(windows_priority);
 }

@@ -40,6 +40,7 @@ class EngineLibrary final : public EngineApi {
     std::int32_t GetLayer() override;
     std::int32_t GetStereoMode() override;
     std::int32_t GetPlayerMode() override;
+    std::int32_t GetEndError() override;
     std::int32_t SetPriority(std::int32_t windows_priority) override;
     std::int32_t SetOutputDevice(std::int32_t device, const char* path) override;
 

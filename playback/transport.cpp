@@ -33,6 +33,7 @@ PlayRange ChooseRange(const ControlState& s) {
 
 void TunebrixPlayer::MP3Play() {
     if (state_.LengthMs <= 0 || !is_true(state_.IsOpen)) return;
+    state_.LastEndError = 0;
     try {
         EngineApi& e = engine();
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));
@@ -48,6 +49,7 @@ void TunebrixPlayer::MP3Play() {
         const PlayRange range = ChooseRange(state_);
         state_.PlayEndFlag = -1;
         if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {
+            state_.LastEndError = EngineEndError();
             events_.RaiseReturnError(errors::kCannotPlay);
         } else {
             state_.PlayStartedSincePoll = true;

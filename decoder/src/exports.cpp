@@ -5,8 +5,11 @@
 
 #include "decoder/include/tunebrix/engine.h"
 #include "decoder/src/player.h"
+#include "engine/engine_enums.h"
 
 namespace {
+
+static_assert(tunebrix::kEndSameFile == TUNEBRIX_END_SAME_FILE);
 
 std::mutex g_calls;
 std::unique_ptr<tunebrix::engine::Player> g_player;
@@ -122,6 +125,10 @@ int32_t GetStereoMode(void) {
 
 int32_t GetPlayerMode(void) {
     return with_player(tunebrix::kNoPlayer, tunebrix::kNoPlayer, [](auto& p) { return p.mode(); });
+}
+
+int32_t GetEndError(void) {
+    return query([](auto& p) { return p.end_error(); });
 }
 
 int32_t SetPriority(int32_t windows_thread_priority) {

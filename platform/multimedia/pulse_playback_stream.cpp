@@ -11,6 +11,7 @@
 #include <pulse/rtclock.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,6 +52,7 @@ class PulsePlaybackStream final : public PlaybackStream {
     void set_paused(bool paused) override;
     std::uint64_t frames_heard() override;
     void interrupt() override;
+    int failure() const override;
 
   private:
     static void on_state(pa_context*, void* self) {
@@ -386,6 +388,11 @@ void PulsePlaybackStream::interrupt() {
     PulseLock lock(loop_.get());
     interrupted_ = true;
     wake();
+}
+
+int PulsePlaybackStream::failure() const {
+    PulseLock lock(loop_.get());
+    return stream_ready() ? 0 : ECONNRESET;
 }
 
 }  // namespace

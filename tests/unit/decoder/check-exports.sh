@@ -2,7 +2,7 @@
 # The engine library exports exactly its flat functions, and nothing else.
 #   check-exports.sh LIBRARY
 set -euo pipefail
-expected="Close deinit GetBitrate GetCurrentPos GetFrequency GetLayer GetLength GetPlayerMode
+expected="Close deinit GetBitrate GetCurrentPos GetEndError GetFrequency GetLayer GetLength GetPlayerMode
 GetStereoMode init Open Pause Play Seek Seekable SetOutputDevice SetPriority Stop"
 actual=$(nm -D --defined-only "${1:?library}" | awk '{print $3}' | sort)
 wanted=$(tr ' ' '\n' <<<"$expected" | sort)
