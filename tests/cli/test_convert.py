@@ -145,6 +145,18 @@ def test_outputs_that_cannot_be_written_say_why(tunebrix, tmp_path):
         assert proc.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; "
                                f"the WAV file {out} cannot be written ({reason})\n")
     assert os.path.exists("/dev/full")
+    # A pipe someone reads takes the samples but not the header's sizes, which
+    # go back to the start at the end.
+    piped = tmp_path / "read.wav"
+    os.mkfifo(piped)
+    reader = os.open(piped, os.O_RDONLY | os.O_NONBLOCK)
+    try:
+        proc = tunebrix.run("convert", mp3, piped)
+    finally:
+        os.close(reader)
+    assert proc.returncode == 1
+    assert proc.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; the WAV file "
+                           f"{piped} cannot be written to a pipe (it must be seekable)\n")
 
 
 def convert_in_small_tmpfs(tunebrix, tmp_path, kib, mp3, fill=False):
