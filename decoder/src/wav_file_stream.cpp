@@ -82,8 +82,14 @@ WavFileStream::Creation WavFileStream::create(const std::string& host_path,
                                               WavFileStream(std::move(file), host_path, format));
     if (!stream) return {nullptr, ENOMEM};
     // Once the stream owns the file, so that a failed allocation removes it.
-    stream->buffer_.reserve(std::min(kBufferBytes, stream->second_bytes_) + kBufferBytes / 8);
-    if (stream->write_header() && ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) stream->fail(errno);
+    try {
+        stream->buffer_.reserve(std::min(kBufferBytes, stream->second_bytes_) + kBufferBytes / 8);
+    } catch (const std::bad_alloc&) {
+        stream->fail(ENOMEM);
+    }
+    if (!stream->failed() && stream->write_header() && ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) {
+        stream->fail(errno);
+    }
     // A stream that failed here removes its file as it goes.
     if (stream->failed()) return {nullptr, stream->failure()};
     return {std::move(stream), 0};

@@ -165,6 +165,8 @@ TEST_F(EngineResourceFaults, NoMemoryInTheCallsGivesTheirFailureValues) {
     }
     EXPECT_EQ(GetPlayerMode(), 1);
     EXPECT_EQ(low_byte(flag_), 1u);
+    EXPECT_EQ(GetEndError(), ENOMEM);
+    EXPECT_FALSE(std::filesystem::exists(out("out.wav"))) << "no empty WAV file is left";
 
     ASSERT_NE(deinit(), 0);
     {
