@@ -1,6 +1,7 @@
 """tunebrix convert: the WAV it writes is what mpg123 -w decodes."""
 
 import os
+import resource
 import shutil
 import signal
 import struct
@@ -209,6 +210,39 @@ def test_a_full_disk_leaves_no_empty_wav_file(tunebrix, tmp_path):
     assert proc.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; the WAV file "
                            f"{wav} cannot be written (No space left on device)\n")
     assert kept is None
+
+
+def files_limited_to(size):
+    """For the child: it cannot grow a file past `size` bytes; a write beyond
+    fails (EFBIG), as on a full disk."""
+    def limit():
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE,
+                           (size, resource.getrlimit(resource.RLIMIT_FSIZE)[1]))
+    return limit
+
+
+# Room for the header and part of a frame: no audio, so no file is left; room
+# for some frames: they are kept under a header that counts them.
+@pytest.mark.parametrize("limit, left", [(47, "the partial file was removed"),
+                                         (100_000, "the partial file was kept (0.57 s of audio)")])
+def test_a_write_that_fails_mid_way_says_what_was_left(tunebrix, tmp_path, limit, left):
+    mp3 = make_mp3(tmp_path / "f.mp3", seconds=2.0)
+    wav = tmp_path / "out.wav"
+    # The control puts its engine in place at its first creation, beyond any limit.
+    assert tunebrix.run("info", mp3).returncode == 0
+    proc = tunebrix.run("convert", mp3, wav, preexec_fn=files_limited_to(limit))
+    assert proc.returncode == 1
+    assert "wrote" not in proc.stdout
+    # (The sound server's client library, limited too, may complain first.)
+    assert proc.stderr.splitlines()[-1] == (
+        f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; the WAV file {wav} cannot be "
+        f"written (File too large); {left}")
+    if limit == 47:
+        assert not wav.exists()
+    else:
+        riff, data, size = header_sizes(wav)
+        assert data == size - 44 == (limit - 44) // 4 * 4
 
 
 def long_mp3(tmp_path, minutes):
