@@ -186,7 +186,9 @@ class TUNEBRIX_API Player {
     ///@{
     /// Runs events until the play has ended or `timeout` has passed; true
     /// when it ended. Returns false at once when no play was started since
-    /// the last open(), stop() or close().
+    /// the last open(), stop() or close(). A play that ended because its
+    /// output failed (a WAV file that could not be written, a sound server
+    /// that went away) throws Error 22003 instead (see on_error()), once.
     bool wait_until_ended(milliseconds timeout);
     /// Runs events for `duration`.
     void run_for(milliseconds duration);
