@@ -53,6 +53,10 @@ struct ControlState {
     // MP3Play has started a play since the last poll: an "ended" that poll
     // reads is that play's end, also after a poll that read "ended" too.
     bool PlayStartedSincePoll = false;
+    // Why the last play failed, as the engine tells it (GetEndError): an errno
+    // value or TUNEBRIX_END_SAME_FILE; 0 when it did not fail. Hosts read it
+    // after a 22003 to say why.
+    std::int32_t LastEndError = 0;
     search::SearchState SearchState{};
 };
 

@@ -54,6 +54,10 @@ class TunebrixPlayer final : public PlayerInterface {
 
     ConnectionPoint& connection_point() { return events_; }
     const ControlState& state() const { return state_; }
+    // Why the last play failed (an errno value, or TUNEBRIX_END_SAME_FILE when
+    // the WAV file would overwrite the MP3 it decodes), 0 when it did not: what
+    // a host adds to the 22003 that MP3Play or the end of a play raised.
+    std::int32_t LastEndError() const { return state_.LastEndError; }
     // One tick of the poll timer.
     void Poll();
     bool poll_timer_enabled() const { return poll_timer_enabled_; }
@@ -119,6 +123,8 @@ class TunebrixPlayer final : public PlayerInterface {
 
   private:
     void PollOnce();
+    // The engine's reason for the end of the last play; 0 when it cannot say.
+    std::int32_t EngineEndError();
     // Creation's steps.
     static std::string SystemDirectory();
     static std::string EngineHostPath(const std::string& system_directory);

@@ -13,22 +13,23 @@
 #include <cstdint>
 #include <tuple>
 
-#define TUNEBRIX_ENGINE_PLAYER_CALLS(X)                                                     \
-    X(Play, (std::int32_t start_ms, std::int32_t stop_ms, std::int16_t * end_flag),         \
-      (start_ms, stop_ms, end_flag))                                                        \
-    X(Stop, (), ())                                                                         \
-    X(Pause, (std::int32_t resume), (resume))                                               \
-    X(Close, (), ())                                                                        \
-    X(Seek, (std::int32_t position_ms), (position_ms))                                      \
-    X(Seekable, (), ())                                                                     \
-    X(GetLength, (), ())                                                                    \
-    X(GetCurrentPos, (), ())                                                                \
-    X(GetFrequency, (), ())                                                                 \
-    X(GetBitrate, (), ())                                                                   \
-    X(GetLayer, (), ())                                                                     \
-    X(GetStereoMode, (), ())                                                                \
-    X(GetPlayerMode, (), ())                                                                \
-    X(SetPriority, (std::int32_t windows_priority), (windows_priority))                     \
+#define TUNEBRIX_ENGINE_PLAYER_CALLS(X)                                             \
+    X(Play, (std::int32_t start_ms, std::int32_t stop_ms, std::int16_t * end_flag), \
+      (start_ms, stop_ms, end_flag))                                                \
+    X(Stop, (), ())                                                                 \
+    X(Pause, (std::int32_t resume), (resume))                                       \
+    X(Close, (), ())                                                                \
+    X(Seek, (std::int32_t position_ms), (position_ms))                              \
+    X(Seekable, (), ())                                                             \
+    X(GetLength, (), ())                                                            \
+    X(GetCurrentPos, (), ())                                                        \
+    X(GetFrequency, (), ())                                                         \
+    X(GetBitrate, (), ())                                                           \
+    X(GetLayer, (), ())                                                             \
+    X(GetStereoMode, (), ())                                                        \
+    X(GetPlayerMode, (), ())                                                        \
+    X(GetEndError, (), ())                                                          \
+    X(SetPriority, (std::int32_t windows_priority), (windows_priority))             \
     X(SetOutputDevice, (std::int32_t device, const char* path), (device, path))
 
 struct TunebrixSession;

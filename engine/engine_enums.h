@@ -1,7 +1,6 @@
-// The engine's two enumerations, shared by the engine library and the control
-// so that a mode or a device is named once. This header depends on nothing of
-// either; the control checks the output devices against its type library's
-// sOutput (control/player_mode.h).
+// The engine's two enumerations and its one reason code, shared by the engine library and the
+// control so that a mode or a device is named once. This header depends on nothing of either; the
+// control checks the output devices against its type library's sOutput (control/player_mode.h).
 #pragma once
 
 #include <cstdint>
@@ -24,5 +23,9 @@ enum OutputDevice : std::int32_t {
     kDirectSound = 1,  // the same sink
     kPcmFile = 2,      // a RIFF WAVE file
 };
+
+// GetEndError's answer when a play's WAV file would be the MP3 file it
+// decodes (TUNEBRIX_END_SAME_FILE of engine.h; the engine checks the two agree).
+inline constexpr std::int32_t kEndSameFile = 0x10000;
 
 }  // namespace tunebrix

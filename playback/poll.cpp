@@ -3,6 +3,7 @@
 #include <cmath>
 #include <utility>
 
+#include "control/error_table.h"
 #include "control/player_mode.h"
 #include "control/tunebrix_player.h"
 #include "platform/automation/date_time.h"
@@ -46,17 +47,33 @@ void TunebrixPlayer::PollOnce() {
     const bool unseen_play_ended = mode == kEnded && (previous != kEnded || play_started);
     const bool ended = (previous == kPlaying && mode < kPlaying) || unseen_play_ended;
     if (ended && !is_true(state_.IsPaused)) {
+        // Read before Stop: the reason of a failed play, told before the play
+        // is reported finished, so that a host waiting for the end knows it
+        // failed when the end comes.
+        state_.LastEndError = EngineEndError();
         engine().Stop();
         state_.MP3GetSliderPosition = 0;
         state_.TimePosition = Date{0.0};
         state_.TimeLength = Date{0.0};
         state_.MP3GetCurrentPos = 0;
+        if (state_.LastEndError != 0) events_.RaiseReturnError(errors::kCannotPlay);
         events_.RaisePlayFinished();
     }
     // "ended" after "ended" is a change all the same: the mode went through
     // "playing" in between.
     if (mode != previous || unseen_play_ended) events_.RaisePlaymodeChanged();
     state_.PreviousPlayerMode = mode;
+}
+
+std::int32_t TunebrixPlayer::EngineEndError() {
+    // An engine without the function has no reason to give; the end is still
+    // an end.
+    try {
+        const std::int32_t error = engine().GetEndError();
+        return error > 0 ? error : 0;
+    } catch (const std::exception&) {
+        return 0;
+    }
 }
 
 }  // namespace tunebrix

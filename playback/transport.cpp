@@ -36,6 +36,7 @@ void TunebrixPlayer::MP3Play() {
     // play reaches its end at once and finishes like any other, so a host
     // that waits for PlayFinished is not left waiting.
     if (state_.LengthMs < 0 || !is_true(state_.IsOpen)) return;
+    state_.LastEndError = 0;
     try {
         EngineApi& e = engine();
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));
@@ -51,6 +52,7 @@ void TunebrixPlayer::MP3Play() {
         const PlayRange range = ChooseRange(state_);
         state_.PlayEndFlag = -1;
         if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {
+            state_.LastEndError = EngineEndError();
             events_.RaiseReturnError(errors::kCannotPlay);
         } else {
             state_.PlayStartedSincePoll = true;

@@ -10,6 +10,7 @@
 #include "decoder/include/tunebrix/engine.h"
 #include "decoder/src/player.h"
 #include "engine/engine_calls.h"
+#include "engine/engine_enums.h"
 
 struct TunebrixSession {
     std::mutex calls;
@@ -17,6 +18,8 @@ struct TunebrixSession {
 };
 
 namespace {
+
+static_assert(tunebrix::kEndSameFile == TUNEBRIX_END_SAME_FILE);
 
 std::mutex g_calls;
 std::unique_ptr<tunebrix::engine::Player> g_player;
@@ -166,6 +169,10 @@ int32_t GetPlayerMode(void) {
     return with_player(tunebrix::kNoPlayer, tunebrix::kNoPlayer, [](auto& p) { return p.mode(); });
 }
 
+int32_t GetEndError(void) {
+    return query([](auto& p) { return p.end_error(); });
+}
+
 int32_t SetPriority(int32_t windows_thread_priority) {
     return command([&](auto& p) { return p.set_priority(windows_thread_priority); });
 }
@@ -243,6 +250,10 @@ int32_t SessionGetStereoMode(TunebrixSession* session) {
 int32_t SessionGetPlayerMode(TunebrixSession* session) {
     return on_session(session, tunebrix::kNoPlayer, tunebrix::kNoPlayer,
                       [](auto& p) { return p.mode(); });
+}
+
+int32_t SessionGetEndError(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.end_error(); });
 }
 
 int32_t SessionSetPriority(TunebrixSession* session, int32_t windows_thread_priority) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -94,7 +95,7 @@ std::unique_ptr<MpegFile> MpegFile::open(const std::string& host_path) {
     struct stat info {};
     kernel::UniqueFd fd = open_regular_file(host_path, info);
     if (!fd) return nullptr;
-    std::unique_ptr<MpegFile> file(new MpegFile(std::move(fd)));
+    std::unique_ptr<MpegFile> file(new MpegFile(std::move(fd), FileIdentity::of(info)));
 
     BufferedReader reader(file->fd_.get());
     Handle probe = file->new_decoder(false);
@@ -198,14 +199,38 @@ bool MpegFile::read_facts(mpg123_handle* probe, std::uint64_t file_size) {
     std::uint64_t end = file_size;
     if (has_id3v1_tag(fd_.get(), file_size)) end -= 128;
     const auto first = static_cast<std::uint64_t>(frame_offsets_.front());
+    end = std::min(end, stream_end_estimate(static_cast<std::uint64_t>(frames)));
     if (frames > 0 && end > first) {
         const double seconds = static_cast<double>(frames) * samples_per_frame / rate;
         const double average = static_cast<double>(end - first) * 8.0 / seconds;
         const bool constant =
             frame.vbr == MPG123_CBR && std::fabs(average - facts_.bitrate) < 0.02 * facts_.bitrate;
-        if (!constant) facts_.bitrate = static_cast<std::int32_t>(std::lround(average));
+        // In 64 bits, and never past what the answer can carry.
+        if (!constant) {
+            facts_.bitrate = static_cast<std::int32_t>(
+                std::clamp<long long>(std::llround(average), 0, INT32_MAX));
+        }
     }
     return true;
+}
+
+// Where the frames end, from the seek index: the last indexed frame's offset
+// and as many frames after it, at the index's average frame size, plus one
+// frame to spare, so that a file that is all frames keeps its own end. Bytes
+// past it (a file grown by truncate or padded by a copy) are no audio and must
+// not count in the average bit rate.
+std::uint64_t MpegFile::stream_end_estimate(std::uint64_t frames) const {
+    const std::size_t last = frame_offsets_.size() - 1;
+    const auto indexed =
+        static_cast<std::uint64_t>(last) * static_cast<std::uint64_t>(frame_offset_step_);
+    if (last == 0 || indexed == 0 || frames < indexed) return UINT64_MAX;
+    const auto first = static_cast<std::uint64_t>(frame_offsets_.front());
+    const auto last_offset = static_cast<std::uint64_t>(frame_offsets_[last]);
+    if (last_offset <= first) return UINT64_MAX;
+    const double frame_bytes =
+        static_cast<double>(last_offset - first) / static_cast<double>(indexed);
+    const double after = static_cast<double>(frames - indexed + 1) * frame_bytes;
+    return last_offset + static_cast<std::uint64_t>(std::ceil(after));
 }
 
 // The length is what a play decodes. The header scan's count can differ from

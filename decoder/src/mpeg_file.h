@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "decoder/src/buffered_reader.h"
+#include "decoder/src/file_identity.h"
 #include "platform/kernel/unique_fd.h"
 
 struct mpg123_handle_struct;
@@ -41,6 +42,8 @@ class MpegFile {
     MpegFile& operator=(const MpegFile&) = delete;
 
     const StreamFacts& facts() const { return facts_; }
+    // The file opened, so that nothing writes over it while it is decoded.
+    const FileIdentity& identity() const { return identity_; }
 
     // Starts decoding at `sample` (per channel) with a fresh decoder, so that
     // the samples are the same as those of a decode of the whole file; false
@@ -56,7 +59,8 @@ class MpegFile {
     };
     using Handle = std::unique_ptr<mpg123_handle_struct, HandleDeleter>;
 
-    explicit MpegFile(kernel::UniqueFd fd) : fd_(std::move(fd)) {}
+    MpegFile(kernel::UniqueFd fd, const FileIdentity& identity)
+        : fd_(std::move(fd)), identity_(identity) {}
     Handle new_decoder(bool fixed_format) const;
     // The decoder's output has the rate measured at open.
     bool has_own_rate(mpg123_handle_struct* decoder) const;
@@ -64,8 +68,11 @@ class MpegFile {
     bool start_decoder();
     bool read_facts(mpg123_handle_struct* probe, std::uint64_t file_size);
     void measure_decoded_length();
+    // The byte just past the stream's last frame, estimated from the index.
+    std::uint64_t stream_end_estimate(std::uint64_t frames) const;
 
     kernel::UniqueFd fd_;  // outlives the reader and decoder below, which read it
+    FileIdentity identity_;
     StreamFacts facts_;
     long seek_preframes_ = 24;  // the probe's, until the scan tells
     std::uint64_t first_seek_sample_ = 0;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 namespace tunebrix::engine {
@@ -77,6 +78,7 @@ void PlaySession::run() {
     } catch (...) {
         // The thread's one boundary: a failure (no memory) ends the play as
         // a break of the stream does, by itself, and never leaves the thread.
+        end_error_ = ENOMEM;
     }
     {
         // The output goes now, so that a WAV file is complete before the mode
@@ -132,7 +134,7 @@ bool PlaySession::play() {
         }
         if (!pending.empty()) {
             const std::optional<std::size_t> taken = output_->write(pending);
-            if (!taken) return true;  // the output broke: playback ends here
+            if (!taken) return output_failed();  // playback ends here
             pending = pending.subspan(*taken);
             continue;
         }
@@ -144,11 +146,17 @@ bool PlaySession::play() {
                 return true;
             }
             case multimedia::DrainResult::failed:
-                return true;
+                return output_failed();
             case multimedia::DrainResult::interrupted:
                 break;
         }
     }
+}
+
+bool PlaySession::output_failed() {
+    const int error = output_->failure();
+    end_error_ = error != 0 ? error : EIO;
+    return true;
 }
 
 }  // namespace tunebrix::engine

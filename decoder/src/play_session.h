@@ -47,11 +47,17 @@ class PlaySession {
     void set_priority(const ThreadPriority& priority);
     // The sample being heard (or last written), within the range.
     std::uint64_t position_sample();
+    // Why playback ended by itself: the errno of the output's failure (ENOMEM
+    // for a failure of the thread itself); 0 while it runs and after an end
+    // of the range.
+    int end_error() const { return end_error_; }
 
   private:
     void run();
     // Plays until stopped, or until the range or the stream ends (true).
     bool play();
+    // Playback ends because the output failed: records why.
+    bool output_failed();
 
     MpegFile& file_;
     std::unique_ptr<multimedia::PlaybackStream> output_;
@@ -68,6 +74,7 @@ class PlaySession {
     std::uint64_t segment_start_ = 0;  // the sample the output's first frame holds
 
     std::atomic<bool> ended_by_itself_ = false;
+    std::atomic<int> end_error_ = 0;  // set before the mode reads "ended"
     std::atomic<pid_t> tid_ = 0;
     std::uint64_t final_position_ = 0;  // once the output is released
     bool drained_ = false;              // the range was heard to its end

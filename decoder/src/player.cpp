@@ -1,6 +1,8 @@
 #include "decoder/src/player.h"
 
+#include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include "decoder/src/wav_file_stream.h"
 #include "platform/kernel/host_path.h"
@@ -69,35 +71,45 @@ std::int32_t Player::play(std::int32_t start_ms, std::int32_t stop_ms, std::int1
         mode_ = kFileOpen;
         write_flag(1);
     };
+    end_error_ = 0;
     try {
-        std::unique_ptr<multimedia::PlaybackStream> output = open_output();
-        if (!output) {
+        OpenedOutput output = open_output();
+        if (!output.stream) {
             not_started();
+            end_error_ = output.error;
             return 1;
         }
         mode_ = kPlaying;
-        session_ = std::make_unique<PlaySession>(*file_, std::move(output), range, priority_, mode_,
-                                                 reinterpret_cast<unsigned char*>(end_flag_));
+        session_ =
+            std::make_unique<PlaySession>(*file_, std::move(output.stream), range, priority_, mode_,
+                                          reinterpret_cast<unsigned char*>(end_flag_));
+    } catch (const std::system_error& e) {
+        not_started();
+        end_error_ = e.code().value();  // EAGAIN: no thread for the play
+        throw;                          // the flat function's boundary answers the failure
     } catch (...) {
         not_started();
-        throw;  // the flat function's boundary answers the failure
+        end_error_ = ENOMEM;
+        throw;
     }
     position_sample_ = range.start_sample;
     ever_played_ = true;
     return 0;
 }
 
-std::unique_ptr<multimedia::PlaybackStream> Player::open_output() const {
+Player::OpenedOutput Player::open_output() const {
     const multimedia::PcmFormat format{file_->facts().rate, file_->facts().channels};
     if (output_ == Output::sound_server) {
-        return multimedia::open_sound_server_stream(format, kStreamName, kServerTimeout);
+        auto stream = multimedia::open_sound_server_stream(format, kStreamName, kServerTimeout);
+        return {std::move(stream), ECONNREFUSED};
     }
     // A path longer than the player holds is refused, never cut short: the
     // shortened path would name some other file.
-    if (wave_path_too_long_) return nullptr;
+    if (wave_path_too_long_) return {nullptr, ENAMETOOLONG};
     const std::optional<std::string> path = host_path(wave_path_.c_str());
-    if (!path) return nullptr;
-    return WavFileStream::create(*path, format);
+    if (!path) return {nullptr, EILSEQ};
+    WavFileStream::Creation wav = WavFileStream::create(*path, format, file_->identity());
+    return {std::move(wav.stream), wav.error};
 }
 
 std::int32_t Player::stop() {
@@ -112,6 +124,8 @@ void Player::end_session() {
     if (!session_) return;
     const bool ended_by_itself = session_->stop();
     position_sample_ = session_->position_sample();
+    // A play that failed keeps its reason past the Stop that follows its end.
+    end_error_ = ended_by_itself ? session_->end_error() : 0;
     session_.reset();
     if (!ended_by_itself) write_flag(0);
 }
@@ -169,6 +183,11 @@ std::int32_t Player::layer() const {
 }
 std::int32_t Player::stereo_mode() const {
     return file_ ? file_->facts().channel_mode : -1;
+}
+
+// 0 while a session runs and until it fails.
+std::int32_t Player::end_error() const {
+    return session_ ? session_->end_error() : end_error_;
 }
 
 std::int32_t Player::set_priority(std::int32_t windows_priority) {

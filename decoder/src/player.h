@@ -34,13 +34,18 @@ class Player {
     std::int32_t layer() const;
     std::int32_t stereo_mode() const;
     std::int32_t mode() const { return mode_; }
+    std::int32_t end_error() const;
     std::int32_t set_priority(std::int32_t windows_priority);
     std::int32_t set_output_device(std::int32_t device, const char* ansi_path);
 
   private:
     enum class Output { sound_server, wave_file };
 
-    std::unique_ptr<multimedia::PlaybackStream> open_output() const;
+    struct OpenedOutput {
+        std::unique_ptr<multimedia::PlaybackStream> stream;
+        int error = 0;  // why there is no stream
+    };
+    OpenedOutput open_output() const;
     // Ends the session, if any; the flag's byte goes to 0 unless playback had
     // ended by itself.
     void end_session();
@@ -56,6 +61,8 @@ class Player {
     std::uint64_t position_sample_ = 0;  // while no session runs
     std::int16_t* end_flag_ = nullptr;
     bool ever_played_ = false;
+    // Why the last play ended, once its session is gone (see end_error()).
+    std::int32_t end_error_ = 0;
     ThreadPriority priority_;
     Output output_ = Output::sound_server;
     std::string wave_path_;  // ANSI, as handed over

@@ -1,6 +1,7 @@
 #include "decoder/src/wav_file_stream.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,10 +10,14 @@
 #include <cstring>
 #include <new>
 
+#include "decoder/include/tunebrix/engine.h"
+
 namespace tunebrix::engine {
 namespace {
 
 constexpr std::size_t kHeaderBytes = 44;
+// The most the buffer holds before it goes to disk; less when a second of
+// audio is less, so that the header never lags the data by more than that.
 constexpr std::size_t kBufferBytes = 1 << 18;
 // The largest data chunk whose RIFF size still fits 32 bits.
 constexpr std::uint64_t kMaxDataBytes = 0xFFFFFFFFull - 36;
@@ -28,61 +33,113 @@ void put_tag(std::byte* at, const char (&tag)[5]) {
     std::memcpy(at, tag, 4);
 }
 
-// Writes as much of `bytes` as the file takes; answers how much that was (all
-// of it unless the disk is full or the write fails).
-std::size_t write_all(int fd, std::span<const std::byte> bytes) {
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t done = ::write(fd, bytes.data() + written, bytes.size() - written);
+// Writes `bytes` at `offset`, or at the file's position when the offset is
+// negative. Answers how much reached the file and the errno of the call that
+// stopped it short (EIO when the file took nothing without saying why).
+struct Written {
+    std::size_t bytes = 0;
+    int error = 0;
+};
+Written write_all(int fd, std::span<const std::byte> bytes, off_t offset = -1) {
+    Written result;
+    while (result.bytes < bytes.size()) {
+        const std::byte* from = bytes.data() + result.bytes;
+        const std::size_t size = bytes.size() - result.bytes;
+        const ssize_t done =
+            offset < 0 ? ::write(fd, from, size)
+                       : ::pwrite(fd, from, size, offset + static_cast<off_t>(result.bytes));
         if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) break;
-        written += static_cast<std::size_t>(done);
+        if (done <= 0) {
+            result.error = done < 0 ? errno : EIO;
+            break;
+        }
+        result.bytes += static_cast<std::size_t>(done);
     }
-    return written;
+    return result;
 }
 
 }  // namespace
 
-std::unique_ptr<WavFileStream> WavFileStream::create(const std::string& host_path,
-                                                     const multimedia::PcmFormat& format) {
-    if (host_path.empty()) return nullptr;
+WavFileStream::Creation WavFileStream::create(const std::string& host_path,
+                                              const multimedia::PcmFormat& format,
+                                              const FileIdentity& source) {
+    if (host_path.empty()) return {nullptr, ENOENT};
     // Non-blocking, so that a FIFO without a reader is refused at once rather
-    // than hanging Play.
+    // than hanging Play. Not truncated at open: the path may name the file
+    // being decoded, through a symbolic or a hard link, and that file must
+    // come out untouched.
     kernel::UniqueFd file(
-        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666));
-    if (!file) return nullptr;
+        ::open(host_path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666));
+    if (!file) return {nullptr, errno};
     const int fd = file.get();
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return {nullptr, errno};
+    if (FileIdentity::of(info) == source) return {nullptr, TUNEBRIX_END_SAME_FILE};
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) return {nullptr, errno};
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // A failed allocation leaves the descriptor with `file`, which closes it.
     std::unique_ptr<WavFileStream> stream(new (std::nothrow)
-                                              WavFileStream(std::move(file), format));
-    if (!stream) return nullptr;
-    // Once the stream owns the file, so that a failed allocation closes it.
-    stream->buffer_.reserve(kBufferBytes);
-    stream->write_header();
-    if (stream->failed_ || ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) return nullptr;
-    return stream;
+                                              WavFileStream(std::move(file), host_path, format));
+    if (!stream) return {nullptr, ENOMEM};
+    // Once the stream owns the file, so that a failed allocation removes it.
+    try {
+        stream->buffer_.reserve(std::min(kBufferBytes, stream->second_bytes_) + kBufferBytes / 8);
+    } catch (const std::bad_alloc&) {
+        stream->fail(ENOMEM);
+    }
+    if (!stream->failed() && stream->write_header() && ::lseek(fd, kHeaderBytes, SEEK_SET) < 0) {
+        stream->fail(errno);
+    }
+    // A stream that failed here removes its file as it goes.
+    if (stream->failed()) return {nullptr, stream->failure()};
+    return {std::move(stream), 0};
 }
 
-WavFileStream::WavFileStream(kernel::UniqueFd&& file, const multimedia::PcmFormat& format)
-    : file_(std::move(file)), fd_(file_.get()), format_(format) {}
+WavFileStream::WavFileStream(kernel::UniqueFd&& file, std::string host_path,
+                             const multimedia::PcmFormat& format)
+    : file_(std::move(file)),
+      fd_(file_.get()),
+      host_path_(std::move(host_path)),
+      format_(format),
+      second_bytes_(std::max<std::size_t>(std::size_t{format.rate} * format.frame_bytes(), 1)) {}
 
 WavFileStream::~WavFileStream() {
     flush_buffer();
-    if (failed_) {
-        // The disk filled up part-way: keep the whole frames that reached it,
-        // so that the header and the data agree.
-        data_bytes_ -= data_bytes_ % format_.frame_bytes();
+    if (!failed()) write_header();
+    if (failed()) settle_failed_file();
+}
+
+void WavFileStream::fail(int error) {
+    int none = 0;
+    failure_.compare_exchange_strong(none, error != 0 ? error : EIO);
+}
+
+void WavFileStream::settle_failed_file() {
+    // Keep the whole frames that reached the disk, so that the header and the
+    // data agree.
+    data_bytes_ -= data_bytes_ % format_.frame_bytes();
+    if (data_bytes_ > 0) {
         if (::ftruncate(fd_, static_cast<off_t>(kHeaderBytes + data_bytes_)) != 0) {
             // A file that cannot be cut keeps a stray part of a frame after
             // the data the header counts; readers go by the header.
         }
+        if (write_header()) return;
     }
-    write_header();
+    // No audio, or no header that tells what the data is: nothing worth
+    // keeping. Only the regular file this stream made, and only while the
+    // path still names it.
+    struct stat own {};
+    struct stat named {};
+    if (::fstat(fd_, &own) == 0 && S_ISREG(own.st_mode) &&
+        ::stat(host_path_.c_str(), &named) == 0 && named.st_dev == own.st_dev &&
+        named.st_ino == own.st_ino) {
+        ::unlink(host_path_.c_str());
+    }
 }
 
-void WavFileStream::write_header() {
-    const auto data = static_cast<std::uint32_t>(std::min(data_bytes_, kMaxDataBytes));
+bool WavFileStream::write_header() {
+    const std::uint64_t whole = data_bytes_ - data_bytes_ % format_.frame_bytes();
+    const auto data = static_cast<std::uint32_t>(std::min(whole, kMaxDataBytes));
     std::array<std::byte, kHeaderBytes> header{};
     std::byte* h = header.data();
     put_tag(h, "RIFF");
@@ -98,38 +155,42 @@ void WavFileStream::write_header() {
     put_u16(h + 34, 16);
     put_tag(h + 36, "data");
     put_u32(h + 40, data);
-    if (::pwrite(fd_, header.data(), header.size(), 0) != static_cast<ssize_t>(header.size())) {
-        failed_ = true;
+    const Written written = write_all(fd_, header, 0);
+    if (written.error != 0) {
+        fail(written.error);
+        return false;
     }
+    header_data_bytes_ = whole;
+    return true;
 }
 
 bool WavFileStream::write_data(std::span<const std::byte> pcm) {
-    const std::size_t written = write_all(fd_, pcm);
-    data_bytes_ += written;
-    if (written < pcm.size()) failed_ = true;
-    return !failed_;
+    const Written written = write_all(fd_, pcm);
+    data_bytes_ += written.bytes;
+    if (written.error != 0) fail(written.error);
+    return !failed();
 }
 
 bool WavFileStream::flush_buffer() {
-    if (!failed_ && !buffer_.empty()) write_data(buffer_);
+    if (!failed() && !buffer_.empty()) write_data(buffer_);
     buffer_.clear();
-    return !failed_;
+    if (!failed() && data_bytes_ - header_data_bytes_ >= second_bytes_) write_header();
+    return !failed();
 }
 
 std::optional<std::size_t> WavFileStream::write(std::span<const std::byte> pcm) {
-    if (failed_) return std::nullopt;
-    if (buffer_.size() + pcm.size() > kBufferBytes && !flush_buffer()) return std::nullopt;
-    if (pcm.size() >= kBufferBytes) {
-        if (!write_data(pcm)) return std::nullopt;
-    } else {
-        buffer_.insert(buffer_.end(), pcm.begin(), pcm.end());
+    if (failed()) return std::nullopt;
+    buffer_.insert(buffer_.end(), pcm.begin(), pcm.end());
+    if (buffer_.size() >= std::min(kBufferBytes, second_bytes_) && !flush_buffer()) {
+        return std::nullopt;
     }
     frames_since_discard_ += pcm.size() / format_.frame_bytes();
     return pcm.size();
 }
 
 multimedia::DrainResult WavFileStream::drain() {
-    return flush_buffer() ? multimedia::DrainResult::drained : multimedia::DrainResult::failed;
+    const bool written = flush_buffer() && write_header();
+    return written ? multimedia::DrainResult::drained : multimedia::DrainResult::failed;
 }
 
 }  // namespace tunebrix::engine

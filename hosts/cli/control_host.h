@@ -30,6 +30,8 @@ class ControlHost final : private PlayerEvents {
     ControlHost& operator=(const ControlHost&) = delete;
 
     PlayerInterface& player() { return player_; }
+    // Why the last play failed (TunebrixPlayer::LastEndError), 0 when it did not.
+    std::int32_t LastEndError() const { return player_.LastEndError(); }
     HeadlessContainer& container() { return container_; }
 
     // Throws ControlFailure when creation reported a failure, naming the

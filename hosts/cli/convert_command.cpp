@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "control/player_mode.h"
 #include "hosts/cli/command_line.h"
@@ -24,6 +26,26 @@ namespace {
 constexpr std::int32_t kBarMs = 100;
 constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
+// What a failed conversion left: the engine keeps a WAV file of the whole
+// frames that reached the disk, under a header that counts them, or removes
+// a file that holds no audio.
+std::string WhatWasLeft(const std::string& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    unsigned char header[44] = {};
+    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header)) {
+        return "the partial file was removed";
+    }
+    const auto u32 = [&](int at) {
+        return std::uint32_t{header[at]} | std::uint32_t{header[at + 1]} << 8 |
+               std::uint32_t{header[at + 2]} << 16 | std::uint32_t{header[at + 3]} << 24;
+    };
+    const std::uint32_t byte_rate = u32(28);
+    const double seconds = byte_rate == 0 ? 0.0 : static_cast<double>(u32(40)) / byte_rate;
+    char kept[96];
+    std::snprintf(kept, sizeof kept, "the partial file was kept (%.2f s of audio)", seconds);
+    return kept;
+}
+
 }  // namespace
 
 int convert_command(int argc, char** argv) {
@@ -35,7 +57,9 @@ int convert_command(int argc, char** argv) {
     app.add_option("--from", from, "start: milliseconds or hh:nn:ss")->check(PlayTimeValidator());
     app.add_option("--to", to, "end: milliseconds or hh:nn:ss")->check(PlayTimeValidator());
     app.footer(
-        "Ctrl-C stops the conversion (exit status 130); the WAV file keeps what was written.");
+        "Ctrl-C or SIGTERM stops the conversion (exit status 130 or 143); the WAV file keeps "
+        "what was written. A conversion that cannot write the WAV file fails (exit status 1) "
+        "and says why.");
     if (auto status = Parse(app, argc, argv)) return *status;
 
     return RunGuarded([&] {
@@ -43,7 +67,9 @@ int convert_command(int argc, char** argv) {
         const std::string path = AbsolutePath(file);
         const std::string wav = AbsolutePath(out);
 
-        InterruptFlag interrupt;
+        // SIGTERM too: the WAV file's header is made right however the
+        // conversion is stopped.
+        InterruptFlag interrupt(true);
         ControlHost host;
         host.CheckCreated();
         PlayerInterface& player = host.player();
@@ -62,7 +88,9 @@ int convert_command(int argc, char** argv) {
         EndOfPlay end_of_play(host, [&] { ended = true; });
         player.MP3Play();
         if (auto reports = host.TakeReports(); !reports.empty()) {
-            throw ControlFailure(reports.front(), path, WriteProblem(wav));
+            std::string problem = OutputProblem(host.LastEndError(), wav);
+            throw ControlFailure(reports.front(), path,
+                                 problem.empty() ? WriteProblem(wav) : std::move(problem));
         }
 
         StatusLine bar;
@@ -84,7 +112,7 @@ int convert_command(int argc, char** argv) {
                 player.MP3Close();
                 host.TakeReports();
                 PrintWarning("conversion stopped; " + wav + " holds what was written");
-                return kExitInterrupted;
+                return interrupt.ExitStatus();
             }
             if (!ended && bar.live() && loop.NowMs() >= bar_due) {
                 bar_due = loop.NowMs() + kBarMs;
@@ -95,7 +123,13 @@ int convert_command(int argc, char** argv) {
         }
         bar.Clear();
         player.MP3Close();
-        host.ThrowIfReported(path);
+        // A write that failed on the way: the control raised 22003 before the
+        // end, and says why.
+        if (auto reports = host.TakeReports(); !reports.empty()) {
+            std::string problem = OutputProblem(host.LastEndError(), wav);
+            if (!problem.empty()) problem += "; " + WhatWasLeft(wav);
+            throw ControlFailure(reports.front(), path, problem);
+        }
         std::printf("wrote %s\n", printable_file_name(wav).c_str());
         return 0;
     });

@@ -14,7 +14,8 @@ namespace tunebrix::cli {
 
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
-// Ended by the user with Ctrl-C, as shells count it (128 + SIGINT).
+// Ended by the user with Ctrl-C, as shells count it (128 + SIGINT); a command
+// that also catches SIGTERM answers InterruptFlag::ExitStatus().
 inline constexpr int kExitInterrupted = 130;
 
 // A ReturnError report, with the file the command was working on and, where

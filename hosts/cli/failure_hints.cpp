@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "engine/engine_enums.h"
 #include "hosts/code_page_hint.h"
 
 namespace tunebrix::cli {
@@ -57,6 +58,16 @@ std::string WriteProblem(const std::string& path) {
     }
     return "the WAV file " + printable_file_name(path) + " cannot be written (" +
            system_text(errno) + ")";
+}
+
+std::string OutputProblem(int end_error, const std::string& wav_path) {
+    if (end_error == 0) return {};
+    if (end_error == kEndSameFile) return "the WAV file would overwrite the MP3 it decodes";
+    // The header's sizes are known last and go back to the file's start.
+    if (end_error == ESPIPE) {
+        return "the WAV file " + wav_path + " cannot be written to a pipe (it must be seekable)";
+    }
+    return "the WAV file " + wav_path + " cannot be written (" + system_text(end_error) + ")";
 }
 
 std::string TagProblem(const std::string& path) {

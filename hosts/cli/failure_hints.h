@@ -11,6 +11,9 @@ namespace tunebrix::cli {
 // did not open is hosts::ReadProblem (hosts/reasons), which every host shares.
 // Why a WAV file cannot be written there.
 std::string WriteProblem(const std::string& path);
+// Why a play could not write its WAV file, from the control's LastEndError
+// (an errno value or the engine's same-file code); "" for 0.
+std::string OutputProblem(int end_error, const std::string& wav_path);
 // Why a tag could not be written into a file.
 std::string TagProblem(const std::string& path);
 

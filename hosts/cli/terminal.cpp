@@ -92,29 +92,35 @@ std::optional<Key> KeyReader::Poll() {
 
 namespace {
 
+// The signal that raised the flag; 0 while none has.
 volatile std::sig_atomic_t interrupted = 0;
 std::atomic<HeadlessMessageLoop*> loop_to_wake = nullptr;
-struct sigaction previous_action;
+struct sigaction previous_interrupt;
+struct sigaction previous_terminate;
+bool terminate_caught = false;
 
-extern "C" void NoteInterrupt(int) {
+extern "C" void NoteInterrupt(int signal) {
     const int saved_errno = errno;
-    interrupted = 1;
+    if (interrupted == 0) interrupted = signal;
     if (HeadlessMessageLoop* loop = loop_to_wake.load()) loop->Wake();
     errno = saved_errno;
 }
 
 }  // namespace
 
-InterruptFlag::InterruptFlag() {
+InterruptFlag::InterruptFlag(bool also_terminate) {
     interrupted = 0;
     struct sigaction action {};
     action.sa_handler = NoteInterrupt;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previous_action);
+    sigaction(SIGINT, &action, &previous_interrupt);
+    terminate_caught = also_terminate;
+    if (also_terminate) sigaction(SIGTERM, &action, &previous_terminate);
 }
 
 InterruptFlag::~InterruptFlag() {
-    sigaction(SIGINT, &previous_action, nullptr);
+    sigaction(SIGINT, &previous_interrupt, nullptr);
+    if (terminate_caught) sigaction(SIGTERM, &previous_terminate, nullptr);
     loop_to_wake = nullptr;
 }
 
@@ -124,6 +130,10 @@ void InterruptFlag::WakeOnRaise(HeadlessMessageLoop* loop) {
 
 bool InterruptFlag::raised() const {
     return interrupted != 0;
+}
+
+int InterruptFlag::ExitStatus() const {
+    return 128 + (interrupted != 0 ? static_cast<int>(interrupted) : SIGINT);
 }
 
 }  // namespace tunebrix::cli

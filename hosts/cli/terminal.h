@@ -42,16 +42,22 @@ class KeyReader {
     Saved* saved_ = nullptr;
 };
 
-// Catches SIGINT for as long as it lives: the first Ctrl-C only sets a flag
-// the command looks at; the previous handling comes back afterwards.
+// Catches SIGINT for as long as it lives (and SIGTERM when asked): the first
+// Ctrl-C only sets a flag the command looks at; the previous handling comes
+// back afterwards.
 class InterruptFlag {
   public:
-    InterruptFlag();
+    // `also_terminate`: SIGTERM too, for a command that must leave its output
+    // complete however it is stopped.
+    explicit InterruptFlag(bool also_terminate = false);
     ~InterruptFlag();
     InterruptFlag(const InterruptFlag&) = delete;
     InterruptFlag& operator=(const InterruptFlag&) = delete;
 
     bool raised() const;
+    // The exit status of a command the flag stopped, as shells count it:
+    // 128 + the signal (130 for Ctrl-C, 143 for SIGTERM).
+    int ExitStatus() const;
     // Also wakes `loop` when Ctrl-C comes, whichever thread takes the signal;
     // nullptr wakes nothing. The loop must outlive the flag or be unset.
     void WakeOnRaise(HeadlessMessageLoop* loop);

@@ -310,8 +310,10 @@ class TUNEBRIX_API Player {
     /// @return true when the play ended (at once when it had ended already);
     ///         false at the timeout, or at once when no play was started
     ///         since the last open(), stop() or close()
-    /// @throws Error a failure raised while the events ran, when on_error()
-    ///         has no callback
+    /// @throws Error 22003 once, for a play that ended because its output
+    ///         failed (a WAV file that could not be written, a sound server
+    ///         that went away), and any other failure raised while the events
+    ///         ran, when on_error() has no callback
     bool wait_until_ended(milliseconds timeout);
     /// Runs events for `duration`.
     /// @param duration how long to run them

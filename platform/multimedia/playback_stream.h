@@ -49,8 +49,9 @@ class PlaybackStream {
     // Thread-safe. Makes the pending or next `write()`/`drain()` return early,
     // once, so that the writing thread can look at its commands.
     virtual void interrupt() = 0;
-    // Thread-safe. Why the stream failed: an errno value (ENOSPC, EIO, EPIPE ...; ECONNRESET when
-    // the sound server went away), 0 while it has not failed.
+    // Thread-safe. Why the stream failed: an errno value (ENOSPC, EIO, EPIPE
+    // ...; ECONNRESET when the sound server went away), 0 while it has not
+    // failed.
     virtual int failure() const = 0;
 };
 

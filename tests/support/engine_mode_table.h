@@ -53,6 +53,7 @@ inline constexpr ModeRow kModeTable[] = {
     {kNoFile, "GetLayer", -1, kNoFile},
     {kNoFile, "GetStereoMode", -1, kNoFile},
     {kNoFile, "GetPlayerMode", kNoFile, kNoFile},
+    {kNoFile, "GetEndError", 0, kNoFile},
     {kNoFile, "SetPriority", 1, kNoFile},
     {kNoFile, "SetOutputDevice", 1, kNoFile},
     {kNoFile, "init", 0, kNoFile},
@@ -75,6 +76,7 @@ inline constexpr ModeRow kModeTable[] = {
     {kFileOpen, "GetLayer", kTableFileLayer, kFileOpen},
     {kFileOpen, "GetStereoMode", kTableFileStereoMode, kFileOpen},
     {kFileOpen, "GetPlayerMode", kFileOpen, kFileOpen},
+    {kFileOpen, "GetEndError", 0, kFileOpen},
     {kFileOpen, "SetPriority", 1, kFileOpen},
     {kFileOpen, "SetOutputDevice", 1, kFileOpen},
     {kFileOpen, "init", 0, kFileOpen},
@@ -97,6 +99,7 @@ inline constexpr ModeRow kModeTable[] = {
     {kEnded, "GetLayer", kTableFileLayer, kEnded},
     {kEnded, "GetStereoMode", kTableFileStereoMode, kEnded},
     {kEnded, "GetPlayerMode", kEnded, kEnded},
+    {kEnded, "GetEndError", 0, kEnded},
     {kEnded, "SetPriority", 1, kEnded},
     {kEnded, "SetOutputDevice", 1, kEnded},
     {kEnded, "init", 0, kEnded},
@@ -119,6 +122,7 @@ inline constexpr ModeRow kModeTable[] = {
     {kPlaying, "GetLayer", kTableFileLayer, kPlaying},
     {kPlaying, "GetStereoMode", kTableFileStereoMode, kPlaying},
     {kPlaying, "GetPlayerMode", kPlaying, kPlaying},
+    {kPlaying, "GetEndError", 0, kPlaying},
     {kPlaying, "SetPriority", 1, kPlaying},
     {kPlaying, "SetOutputDevice", 1, kPlaying},
     {kPlaying, "init", 0, kPlaying},
@@ -141,6 +145,7 @@ inline constexpr ModeRow kModeTable[] = {
     {kPaused, "GetLayer", kTableFileLayer, kPaused},
     {kPaused, "GetStereoMode", kTableFileStereoMode, kPaused},
     {kPaused, "GetPlayerMode", kPaused, kPaused},
+    {kPaused, "GetEndError", 0, kPaused},
     {kPaused, "SetPriority", 1, kPaused},
     {kPaused, "SetOutputDevice", 1, kPaused},
     {kPaused, "init", 0, kPaused},
@@ -176,6 +181,7 @@ inline std::int32_t call_row(EngineApi& engine, std::string_view call, const Mod
     if (call == "GetLayer") return engine.GetLayer();
     if (call == "GetStereoMode") return engine.GetStereoMode();
     if (call == "GetPlayerMode") return engine.GetPlayerMode();
+    if (call == "GetEndError") return engine.GetEndError();
     if (call == "SetPriority") return engine.SetPriority(-1);
     if (call == "SetOutputDevice") return engine.SetOutputDevice(kWaveMapper, "");
     if (call == "init") return engine.init();

@@ -4,6 +4,7 @@
 // a test change any answer or make a call fail as an unreachable library would.
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@ class FakeEngine final : public EngineApi {
         enter("init");
         if (mode != kNoPlayer) return 0;
         mode = kNoFile;
+        end_error = 0;
         return 1;
     }
     std::int32_t deinit() override {
@@ -40,8 +42,10 @@ class FakeEngine final : public EngineApi {
         end_flag = flag;
         if (mode == kPlaying || mode == kPaused) return 0;
         if (mode != kFileOpen && mode != kEnded) return 1;
+        end_error = 0;
         if (!output_opens) {
             mode = kFileOpen;
+            end_error = output_error;
             return 1;
         }
         ever_played = true;
@@ -51,6 +55,7 @@ class FakeEngine final : public EngineApi {
     std::int32_t Stop() override {
         enter("Stop");
         if (mode != kEnded && mode != kPlaying && mode != kPaused) return 0;
+        if (mode != kEnded) end_error = 0;  // a failure outlives the Stop after it
         mode = kFileOpen;
         return 1;
     }
@@ -66,6 +71,7 @@ class FakeEngine final : public EngineApi {
     std::int32_t Close() override {
         enter("Close");
         if (mode == kNoPlayer || mode == kNoFile) return 0;
+        if (mode == kPlaying || mode == kPaused) end_error = 0;
         mode = kNoFile;
         return 1;
     }
@@ -86,6 +92,11 @@ class FakeEngine final : public EngineApi {
     std::int32_t GetLayer() override { return enter("GetLayer"), file_fact(layer); }
     std::int32_t GetStereoMode() override { return enter("GetStereoMode"), file_fact(stereo_mode); }
     std::int32_t GetPlayerMode() override { return enter("GetPlayerMode"), mode; }
+    std::int32_t GetEndError() override {
+        enter("GetEndError");
+        if (mode == kNoPlayer) return -1;
+        return mode == kPlaying || mode == kPaused ? 0 : end_error;
+    }
     std::int32_t SetPriority(std::int32_t priority) override {
         enter("SetPriority " + std::to_string(priority));
         return 1;
@@ -101,6 +112,12 @@ class FakeEngine final : public EngineApi {
         position = length;
         if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
     }
+    // The output fails: the play ends by itself, as the engine's thread ends
+    // it, with `error` for GetEndError.
+    void FailPlaying(std::int32_t error) {
+        FinishPlaying();
+        end_error = error;
+    }
     // Calls with these names (first word) throw as an unreachable library does.
     std::set<std::string> unreachable;
     std::vector<std::string> calls;
@@ -109,6 +126,8 @@ class FakeEngine final : public EngineApi {
     bool accepts_files = true;
     std::set<std::string> bad_files;  // Open refuses them, as files without an MPEG frame
     bool output_opens = true;
+    std::int32_t output_error = ENOENT;  // GetEndError's when the output does not open
+    std::int32_t end_error = 0;
     bool ever_played = false;
     std::int32_t length = 205000;
     std::int32_t position = 0;

@@ -15,7 +15,7 @@
 //    3 playing             4 paused
 // Without a player every function answers as "no player": GetPlayerMode -1,
 // the queries (Seekable, GetLength, GetCurrentPos, GetFrequency, GetBitrate,
-// GetLayer, GetStereoMode) -1, the commands (everything else) 0.
+// GetLayer, GetStereoMode, GetEndError) -1, the commands (everything else) 0.
 //
 // Units. Integers are 32-bit signed. Positions and lengths are milliseconds of
 // audio; a position lands on the exact sample, position * rate / 1000,
@@ -66,7 +66,8 @@ TUNEBRIX_ENGINE_API int32_t Open(const char* path, int16_t, int32_t, int32_t, in
 // means the end of the file. The start applies only when it is above 0, below
 // the stop and below the length; else the previous start stays (0 after Open).
 // In modes 1 and 2: answers 0 with the play thread started (mode 3), or
-// non-zero when the output cannot be opened (mode 1; the flag reads 1). In
+// non-zero when the output cannot be opened (mode 1; the flag reads 1;
+// GetEndError tells why). In
 // modes 3 and 4: answers 0 and does nothing (the flag's address stays). In
 // mode 0: answers non-zero and does nothing.
 TUNEBRIX_ENGINE_API int32_t Play(int32_t start_ms, int32_t stop_ms, int16_t* end_flag);
@@ -111,6 +112,22 @@ TUNEBRIX_ENGINE_API int32_t GetStereoMode(void);
 // The mode, -1 to 4.
 TUNEBRIX_ENGINE_API int32_t GetPlayerMode(void);
 
+// GetEndError's answer when the WAV file of a play would be the MP3 file being
+// decoded (the same file under any name or link): outside errno's range.
+#define TUNEBRIX_END_SAME_FILE 0x10000
+
+// Why the last play failed. 0 before any play, while a play runs (modes 3 and
+// 4), and after a play that reached the end of its range or was ended by
+// Stop, Close or deinit. After a play that ended by itself because its output
+// failed (mode 2, and still after the Stop that follows): the errno of that
+// failure, e.g. ENOSPC or EIO for a WAV file, ECONNRESET when the sound server
+// went away; ENOMEM when the play thread itself failed. After a Play that
+// could not open its output (answered non-zero): the errno of the failed
+// open, e.g. ENOENT, EACCES or ENXIO (a FIFO nobody reads) for a WAV file,
+// ECONNREFUSED when no sound server answers, ENAMETOOLONG for a WAV path of
+// more than 259 bytes, or TUNEBRIX_END_SAME_FILE. -1 without a player.
+TUNEBRIX_ENGINE_API int32_t GetEndError(void);
+
 // Windows thread priority of the play thread, used at each start and at once
 // in modes 3 and 4. Linux scheduling of the play thread, relative to the
 // process's nice value when the player was created:
@@ -125,9 +142,16 @@ TUNEBRIX_ENGINE_API int32_t SetPriority(int32_t windows_thread_priority);
 // device 2, a RIFF WAVE file of 16-bit PCM (the stream's frequency and
 // channels) at `path`, created or emptied at Play and written as fast as the
 // decoder runs; its sizes are right once playback has ended (by itself, Stop,
-// Close or deinit). A path of more than 259 bytes, or one that cannot be
-// created, makes that Play fail; it is never cut short. Other devices are
-// ignored (0) and the previous output stays. Non-zero when the device is
+// Close or deinit), and follow the data about once a second of audio on the
+// way, so that a process killed mid-way leaves a valid WAV file of all but its
+// last second. A path of more than 259 bytes, or one that cannot be created,
+// makes that Play fail; it is never cut short. A path that names the open MP3
+// file (directly or through a symbolic or hard link) makes Play fail before
+// anything is written (TUNEBRIX_END_SAME_FILE). When a write fails on the way
+// (a full disk, an I/O error), playback ends by itself with GetEndError's
+// reason, and the file keeps the whole frames that reached the disk under a
+// header that counts them, or is removed when it holds no audio. Other devices
+// are ignored (0) and the previous output stays. Non-zero when the device is
 // taken.
 TUNEBRIX_ENGINE_API int32_t SetOutputDevice(int32_t device, const char* path);
 
@@ -161,6 +185,7 @@ TUNEBRIX_ENGINE_API int32_t SessionGetBitrate(TunebrixSession* session);
 TUNEBRIX_ENGINE_API int32_t SessionGetLayer(TunebrixSession* session);
 TUNEBRIX_ENGINE_API int32_t SessionGetStereoMode(TunebrixSession* session);
 TUNEBRIX_ENGINE_API int32_t SessionGetPlayerMode(TunebrixSession* session);
+TUNEBRIX_ENGINE_API int32_t SessionGetEndError(TunebrixSession* session);
 TUNEBRIX_ENGINE_API int32_t SessionSetPriority(TunebrixSession* session,
                                                int32_t windows_thread_priority);
 TUNEBRIX_ENGINE_API int32_t SessionSetOutputDevice(TunebrixSession* session, int32_t device,

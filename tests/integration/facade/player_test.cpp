@@ -1,6 +1,8 @@
 // tunebrix::Player against the real control, engine and private sound
 // server, through the exported library only.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <tunebrix/player.h>
 #include <unistd.h>
 
@@ -151,6 +153,41 @@ TEST_F(FacadePlayerTest, FailuresThrowTheControlsCodeAndText) {
     // The player goes on after a failure.
     player.open(mp3_);
     EXPECT_EQ(player.frequency(), 44100);
+}
+
+// A play whose WAV file cannot be written: refused at once when the file is
+// the MP3 itself; failing on the way (the file may not grow past 64 KiB here)
+// ends it with the control's 22003 from wait_until_ended, never as a success.
+TEST_F(FacadePlayerTest, AFailedConversionThrowsInsteadOfEnding) {
+    Player player;
+    player.open(mp3_);
+    player.output_to_wav(mp3_);
+    try {
+        player.play();
+        ADD_FAILURE() << "the MP3 was taken as its own WAV file";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), 22003);
+        EXPECT_STREQ(error.what(), "Can not play MP3 file");
+    }
+    EXPECT_GT(fs::file_size(mp3_), 20000u) << "the MP3 is untouched";
+
+    rlimit previous{};
+    ::getrlimit(RLIMIT_FSIZE, &previous);
+    const sighandler_t previous_handler = ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = previous;
+    limit.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    player.output_to_wav(dir_ / "cut.wav");
+    player.play();
+    try {
+        player.wait_until_ended(10s);
+        ADD_FAILURE() << "a conversion that could not be written ended as a success";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), 22003);
+    }
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    ::signal(SIGXFSZ, previous_handler);
+    EXPECT_LE(fs::file_size(dir_ / "cut.wav"), 64u * 1024);
 }
 
 TEST_F(FacadePlayerTest, WritesReadsAndDeletesTags) {

@@ -121,6 +121,7 @@ TEST_F(EngineResourceFaults, ARefusedPlayThreadFailsPlayAndLeavesAWorkingPlayer)
     }
     EXPECT_EQ(GetPlayerMode(), 1) << "the file stays open, not playing";
     EXPECT_EQ(low_byte(flag_), 1u);
+    EXPECT_EQ(GetEndError(), EAGAIN) << "why the play did not start";
     // The calls that need a play thread find none and answer as without a play.
     EXPECT_EQ(Pause(0), 0);
     EXPECT_EQ(Seek(500), 0);
@@ -143,9 +144,11 @@ TEST_F(EngineResourceFaults, NoMemoryOnThePlayThreadEndsThePlayByItself) {
         EXPECT_EQ(wait_while_mode(3), 2);
     }
     EXPECT_EQ(low_byte(flag_), 1u) << "a play that fails ends by itself";
+    EXPECT_EQ(GetEndError(), ENOMEM) << "and as a failure, not as a finished play";
     ASSERT_NE(Stop(), 0);
     ASSERT_EQ(Play(0, 0, &flag_), 0);
     EXPECT_EQ(wait_while_mode(3), 2);
+    EXPECT_EQ(GetEndError(), 0);
     EXPECT_EQ(read_wav(out("out.wav"))->frames(), 88200u);
 }
 
@@ -162,6 +165,8 @@ TEST_F(EngineResourceFaults, NoMemoryInTheCallsGivesTheirFailureValues) {
     }
     EXPECT_EQ(GetPlayerMode(), 1);
     EXPECT_EQ(low_byte(flag_), 1u);
+    EXPECT_EQ(GetEndError(), ENOMEM);
+    EXPECT_FALSE(std::filesystem::exists(out("out.wav"))) << "no empty WAV file is left";
 
     ASSERT_NE(deinit(), 0);
     {

@@ -31,6 +31,7 @@ std::vector<Call> all_calls() {
         {"GetLayer", [] { return GetLayer(); }, -1},
         {"GetStereoMode", [] { return GetStereoMode(); }, -1},
         {"GetPlayerMode", [] { return GetPlayerMode(); }, -1},
+        {"GetEndError", [] { return GetEndError(); }, -1},
         {"SetPriority", [] { return SetPriority(0); }, 0},
         {"SetOutputDevice", [] { return SetOutputDevice(2, "/tmp/never.wav"); }, 0},
         {"deinit", [] { return deinit(); }, 0},

@@ -60,6 +60,24 @@ INSTANTIATE_TEST_SUITE_P(Media, StreamFacts, ::testing::ValuesIn(kFacts), [](con
     return name;
 });
 
+// A file grown to 2 GiB past its frames (truncate, a copy padded with
+// zeros): the bytes that are no audio do not count, so the bit rate is the
+// stream's own, not an average over gigabytes of nothing that overflows 32 bits.
+TEST_F(EngineTest, BytesPastTheFramesDoNotCountInTheBitrate) {
+    for (const char* file : {"cbr128.mp3", "vbr.mp3"}) {
+        ASSERT_NE(open_file(media(file)), 0) << file;
+        const int32_t own = GetBitrate();
+        ASSERT_NE(Close(), 0);
+        const std::string grown = out(std::string("grown-") + file);
+        std::filesystem::copy_file(media(file), grown);
+        std::filesystem::resize_file(grown, std::uintmax_t{2} << 30);
+        ASSERT_NE(open_file(grown), 0) << file;
+        EXPECT_GT(GetBitrate(), 0) << file;
+        EXPECT_NEAR(GetBitrate(), own, own * 0.02) << file;
+        ASSERT_NE(Close(), 0);
+    }
+}
+
 class RefusedInput : public EngineTest {
   protected:
     // Every kind of path Open must refuse, made in the test's directory.

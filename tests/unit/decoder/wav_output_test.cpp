@@ -1,6 +1,8 @@
 // Output device 2: the WAV file, the play range rules, the end flag, output
 // paths, broken streams; and a sound server that cannot be reached.
+#include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "tests/unit/decoder/engine_test_support.h"
 
@@ -172,16 +174,49 @@ TEST_F(WavOutput, PathsThatCannotBeWrittenFailPlay) {
     ASSERT_NE(open_file(media("cbr128.mp3")), 0);
     const std::string too_long = out(std::string(260 - dir_.string().size() - 1, 'a'));
     ASSERT_EQ(too_long.size(), 260u);
-    const std::string cases[] = {too_long, out("no/such/dir.wav"), "", out("")};
-    for (const std::string& path : cases) {
+    const std::pair<std::string, int32_t> cases[] = {{too_long, ENAMETOOLONG},
+                                                     {out("no/such/dir.wav"), ENOENT},
+                                                     {"", ENOENT},
+                                                     {out(""), EISDIR}};
+    for (const auto& [path, error] : cases) {
         flag_ = -1;
         EXPECT_NE(convert(0, 0, path), 0) << path;
         EXPECT_EQ(GetPlayerMode(), 1) << path;
         EXPECT_EQ(low_byte(flag_), 1u) << path;
+        EXPECT_EQ(GetEndError(), error) << path << ": why Play failed";
     }
     EXPECT_FALSE(std::filesystem::exists(too_long));
     EXPECT_FALSE(std::filesystem::exists(too_long.substr(0, 259)))
         << "a long path is refused, never cut short";
+}
+
+// The output named the MP3 being decoded: by its own name, through a symbolic
+// link or a hard link. Play fails before anything is written and tells why;
+// the MP3 comes out byte for byte as it was.
+TEST_F(WavOutput, TheFileBeingDecodedIsNeverWrittenOver) {
+    const std::string mp3 = out("song.mp3");
+    std::filesystem::copy_file(media("cbr128.mp3"), mp3);
+    std::filesystem::create_symlink(mp3, out("symbolic.wav"));
+    std::filesystem::create_hard_link(mp3, out("hard.wav"));
+    const auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    };
+    const std::vector<char> before = bytes(mp3);
+    ASSERT_NE(open_file(mp3), 0);
+    for (const std::string& path : {mp3, out("symbolic.wav"), out("hard.wav"), out("./song.mp3")}) {
+        flag_ = -1;
+        EXPECT_NE(convert(0, 0, path), 0) << path;
+        EXPECT_EQ(GetEndError(), TUNEBRIX_END_SAME_FILE) << path;
+        EXPECT_EQ(GetPlayerMode(), 1) << path;
+        EXPECT_EQ(low_byte(flag_), 1u) << path;
+        EXPECT_EQ(bytes(mp3), before) << path;
+    }
+    // Another file converts, and the reason of the refusal is gone.
+    ASSERT_EQ(convert(0, 0, out("other.wav")), 0);
+    EXPECT_EQ(GetEndError(), 0);
+    EXPECT_TRUE(read_wav(out("other.wav")));
 }
 
 TEST_F(WavOutput, APathOfTheFullLengthIsWritten) {
@@ -224,6 +259,7 @@ TEST_F(WavOutput, BrokenStreamsEndByThemselves) {
         EXPECT_GT(wav->frames(), 0u) << file;
         EXPECT_LT(wav->frames(), 88200u) << file;
         EXPECT_EQ(wav->data_size, wav->samples.size() * 2) << file;
+        EXPECT_EQ(GetEndError(), 0) << file << ": a broken MP3 is no failure of the output";
         EXPECT_NE(Stop(), 0);
     }
 }
@@ -234,6 +270,7 @@ TEST_F(WavOutput, StopAndCloseAfterTheEnd) {
     EXPECT_NE(Stop(), 0);
     EXPECT_EQ(GetPlayerMode(), 1);
     EXPECT_EQ(low_byte(flag_), 1u) << "Stop after the end leaves the flag";
+    EXPECT_EQ(GetEndError(), 0) << "the play reached its end";
     EXPECT_EQ(Stop(), 0);
     EXPECT_NE(Close(), 0);
     EXPECT_EQ(GetPlayerMode(), 0);
@@ -258,6 +295,7 @@ TEST_F(EngineTest, WithoutSoundServerPlayFailsAtOnce) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, 2500ms);
         EXPECT_EQ(GetPlayerMode(), 1);
         EXPECT_EQ(low_byte(flag), 1u);
+        EXPECT_EQ(GetEndError(), ECONNREFUSED);
     }
 }
 

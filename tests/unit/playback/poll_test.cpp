@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <cerrno>
+
 #include "open_file_fixture.h"
 #include "platform/automation/date_time.h"
 
@@ -153,6 +155,42 @@ TEST_F(PollTest, PausedPositionKeepsTheLastPlayingValues) {
     engine.position = 99999;
     Poll();
     EXPECT_EQ(player.get_MP3GetCurrentPos(), 40000);
+}
+
+// A play whose output failed ends as any play does, but the failure comes
+// first: a host waiting for the end knows the play failed when the end comes,
+// and why.
+TEST_F(PollTest, AFailedPlayReportsCannotPlayBeforeItFinishes) {
+    OpenAndPlay();
+    Poll();
+    sink.log.clear();
+    engine.FailPlaying(ENOSPC);
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("ReturnError 22003 Can not play MP3 file", "PlayFinished",
+                                      "PlaymodeChanged"));
+    EXPECT_EQ(player.LastEndError(), ENOSPC);
+    EXPECT_EQ(engine.mode, 1);
+
+    // The next play that reaches its end raises no failure and clears the reason.
+    player.MP3Play();
+    engine.FinishPlaying();
+    sink.log.clear();
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlayFinished", "PlaymodeChanged"));
+    EXPECT_EQ(player.LastEndError(), 0);
+}
+
+TEST_F(PollTest, AStoppedPlayAfterAFailedOneIsNoFailure) {
+    OpenAndPlay();
+    engine.FailPlaying(EIO);
+    Poll();
+    player.MP3Play();
+    Poll();
+    player.MP3Stop();
+    sink.log.clear();
+    Poll();
+    EXPECT_THAT(sink.log, ElementsAre("PlayFinished", "PlaymodeChanged"));
+    EXPECT_EQ(player.LastEndError(), 0);
 }
 
 TEST_F(PollTest, FirstPollRaisesNothingWhileTheEngineHasNoFile) {

@@ -111,13 +111,16 @@ TEST_F(OpenFileTest, PlayFailuresReportCannotPlay) {
     WideString path = MakeFile("a.mp3");
     player.MP3Open(path);
     engine.output_opens = false;
+    engine.output_error = kEndSameFile;
     player.MP3Play();
     EXPECT_THAT(sink.log, ElementsAre("ReturnError 22003 Can not play MP3 file"));
     EXPECT_EQ(engine.mode, 1);
+    EXPECT_EQ(player.LastEndError(), kEndSameFile) << "the host can tell why";
     engine.output_opens = true;
     engine.unreachable = {"SetPriority"};
     player.MP3Play();
     EXPECT_EQ(sink.log.size(), 2u);
+    EXPECT_EQ(player.LastEndError(), 0) << "no reason the engine gave";
 }
 
 // A name the code page cannot carry (under UTF-8, a lone surrogate that
