@@ -54,6 +54,8 @@ case $cmd in
 start)
     stop
     rm -f "$socket"
+    # Each start is a fresh server: no stream volume a run before left behind.
+    rm -rf "$dir/.config/pulse"
     export XDG_RUNTIME_DIR="$dir" HOME="$dir" PULSE_RUNTIME_PATH="$dir"
     pulseaudio --daemonize=no -n --exit-idle-time=-1 --disallow-exit \
         --realtime=no --high-priority=no --use-pid-file=no --log-target=file:"$dir/log" \

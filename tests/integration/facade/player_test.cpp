@@ -289,6 +289,9 @@ TEST_F(FacadePlayerTest, WaveVolumeReadsBackWhatWasSet) {
         EXPECT_EQ(player.wave_volume_left(), std::clamp(left, 0, 100)) << left << "/" << right;
         EXPECT_EQ(player.wave_volume_right(), std::clamp(right, 0, 100)) << left << "/" << right;
     }
+    // The server gives this volume to the program's next stream: full again,
+    // for the tests that listen to what plays.
+    player.set_wave_volume(100, 100);
 }
 
 // The transport as the header documents it: the mode follows each call at

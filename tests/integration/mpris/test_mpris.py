@@ -185,6 +185,10 @@ def test_volume_reads_back_what_a_client_set(session, tmp_path):
         # A step down from what was read, as a volume key takes it.
         run(session, "playerctl", "-p", "tunebrix", "volume", "0.1-")
         assert wait_for(lambda: abs(float(playerctl(session, "volume") or -1) - 0.6) <= 0.02)
+        # The server gives the volume to the next stream of this name: full
+        # again, for the tests that listen to what plays.
+        run(session, "playerctl", "-p", "tunebrix", "volume", "1.0")
+        assert wait_for(lambda: abs(float(playerctl(session, "volume") or -1) - 1.0) <= 0.02)
     finally:
         player.kill()
         player.wait(5)
