@@ -76,10 +76,10 @@ enum class CallKind {
 /// QtPlayerWidget's player runs them on the Qt event loop). The engine decodes
 /// and plays on a thread of its own.
 ///
-/// <b>One player per process.</b> The engine plays one file per process, and
-/// every player of a process shares it: what one opens or plays replaces what
-/// another had, and destroying any of them shuts the engine down for all.
-/// This is a current limit: one Player at a time per process is what works.
+/// <b>Many players.</b> Each player has a player of its own in the engine:
+/// any number of them, on one thread or on several (each used from the thread
+/// that made it), open, play and convert at once without seeing each other's
+/// file, mode or position, and destroying one leaves the others working.
 ///
 /// Relative paths are taken from the current directory as it was when the
 /// player was made.

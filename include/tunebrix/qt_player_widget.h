@@ -21,8 +21,9 @@ namespace tunebrix {
 /// on_play_finished and on_error callbacks for that: a callback set through
 /// player() replaces the widget's, and its signal falls silent.
 ///
-/// Needs a QApplication; every member is called on its thread. One player per
-/// process (see Player). Link Tunebrix::qt (pkg-config: tunebrix-qt).
+/// Needs a QApplication; every member is called on its thread. Several
+/// widgets play side by side (see Player). Link Tunebrix::qt (pkg-config:
+/// tunebrix-qt).
 class TUNEBRIX_API QtPlayerWidget : public QWidget {
     Q_OBJECT
 
