@@ -14,8 +14,8 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
-#include "engine/engine_enums.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
@@ -66,12 +66,10 @@ bool MprisService::Register() {
 
 QString MprisService::PlaybackStatus() {
     return Answer("PlaybackStatus", QString("Stopped"), [this]() -> QString {
-        const int mode = window_.control().get_MP3GetPlayerMode();
-        if (mode == kPaused) return "Paused";
-        // A play the window has just started shows in the mode only from the
-        // control's next poll.
-        if (mode == kPlaying || window_.play_held()) return "Playing";
-        return "Stopped";
+        // The window's own account: the control's mode shows a play, a pause
+        // or a stop the window asked for only from its next poll.
+        if (!window_.play_held()) return "Stopped";
+        return window_.paused() ? "Paused" : "Playing";
     });
 }
 
@@ -158,15 +156,18 @@ bool MprisService::CanSeek() {
 }
 
 QString MprisService::LoopStatus() {
-    return window_.repeat() ? "Playlist" : "None";
+    return LoopName(window_.order().loop);
 }
 
 void MprisService::SetLoopStatus(const QString& status) {
-    Run("Repeat", [&] { window_.SetRepeat(status != "None"); });
+    Run("Repeat", [&] {
+        // A name the player does not know leaves the order as it is.
+        if (const std::optional<Loop> loop = LoopFromName(status)) window_.SetLoop(*loop);
+    });
 }
 
 bool MprisService::Shuffle() {
-    return window_.shuffle();
+    return window_.order().shuffle;
 }
 
 void MprisService::SetShuffle(bool on) {
@@ -273,17 +274,16 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 void MprisPlayerAdaptor::Play() {
     service_->Run("Play", [this] {
-        if (service_->PlaybackStatus() == "Paused")
-            service_->window().PlayPause();
-        else if (service_->PlaybackStatus() == "Stopped")
-            service_->window().Play();
+        PlayerWindow& window = service_->window();
+        if (!window.play_held())
+            window.Play();
+        else
+            window.SetPaused(false);
     });
 }
 
 void MprisPlayerAdaptor::Pause() {
-    service_->Run("Pause", [this] {
-        if (service_->PlaybackStatus() == "Playing") service_->window().PlayPause();
-    });
+    service_->Run("Pause", [this] { service_->window().SetPaused(true); });
 }
 
 void MprisPlayerAdaptor::PlayPause() {

@@ -127,26 +127,39 @@ void PlayQueue::SetCurrent(int row) {
 }
 
 int PlayQueue::Following(bool repeat, bool shuffle) {
-    const int count = size();
-    if (shuffle) {
-        std::vector<int> candidates;
-        for (int pass = 0; pass < 2 && candidates.empty(); ++pass) {
-            for (int row = 0; row < count; ++row) {
-                if (!broken(row) && !played_in_round_.contains(topLevelItem(row)))
-                    candidates.push_back(row);
-            }
-            // Every playable row has had its turn: a new round with repeat.
-            if (candidates.empty() && repeat) {
-                played_in_round_.clear();
-                if (current_ != nullptr && count > 1) played_in_round_.insert(current_);
-            } else {
-                break;
-            }
-        }
-        if (candidates.empty()) return -1;
-        std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-        return candidates[pick(random_)];
+    if (!shuffle) return FollowingInOrder(repeat);
+    std::vector<int> candidates = ShuffleCandidates(false);
+    // Every playable row has had its turn: a new round with repeat.
+    if (candidates.empty() && repeat) {
+        candidates = ShuffleCandidates(true);
+        played_in_round_.clear();
+        if (current_ != nullptr && size() > 1) played_in_round_.insert(current_);
     }
+    if (candidates.empty()) return -1;
+    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+    return candidates[pick(random_)];
+}
+
+bool PlayQueue::HasFollowing(bool repeat, bool shuffle) const {
+    if (!shuffle) return FollowingInOrder(repeat) >= 0;
+    return !ShuffleCandidates(false).empty() || (repeat && !ShuffleCandidates(true).empty());
+}
+
+std::vector<int> PlayQueue::ShuffleCandidates(bool new_round) const {
+    const int count = size();
+    std::vector<int> candidates;
+    for (int row = 0; row < count; ++row) {
+        const QTreeWidgetItem* item = topLevelItem(row);
+        // A new round starts with another file than the one just played.
+        const bool had_turn = new_round ? (count > 1 && item == current_)
+                                        : played_in_round_.contains(topLevelItem(row));
+        if (!broken(row) && !had_turn) candidates.push_back(row);
+    }
+    return candidates;
+}
+
+int PlayQueue::FollowingInOrder(bool repeat) const {
+    const int count = size();
     const int from = current();
     for (int step = 1; step <= count; ++step) {
         const int row = from + step;

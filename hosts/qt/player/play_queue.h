@@ -9,6 +9,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <random>
+#include <vector>
 
 class QSettings;
 
@@ -35,6 +36,8 @@ class PlayQueue final : public QTreeWidget {
     // broken, from the top again with `repeat`; with `shuffle` one not yet
     // played in this round, picked at random. -1: none.
     int Following(bool repeat, bool shuffle);
+    // Whether Following would find a row (it picks none itself).
+    bool HasFollowing(bool repeat, bool shuffle) const;
     // The row before the current one that is not marked broken (wrapping
     // with `repeat`); -1: none.
     int Preceding(bool repeat) const;
@@ -60,6 +63,10 @@ class PlayQueue final : public QTreeWidget {
 
   private:
     void Changed();
+    // The rows a shuffle may pick: those not yet played in this round, or
+    // with `new_round` every playable row but the current one.
+    std::vector<int> ShuffleCandidates(bool new_round) const;
+    int FollowingInOrder(bool repeat) const;
 
     QTreeWidgetItem* current_ = nullptr;
     QSet<QTreeWidgetItem*> played_in_round_;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 #include <cstdlib>
@@ -48,7 +49,8 @@ int main(int argc, char** argv) {
     cli.add_option("--settings", settings,
                    "where the control's settings are kept (default: the user's config folder)");
     cli.add_option("--screenshot", screenshot,
-                   "render the window to this PNG file and quit (works without a display)");
+                   "render the window to this PNG file and quit (works without a display); "
+                   "without --settings, from fresh settings that are not kept");
     bool version = false;
     cli.add_flag("--version", version, "print the versions and the engine library in use");
     CLI11_PARSE(cli, argc, argv);
@@ -57,6 +59,16 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName("tunebrix-player");
+    // A screenshot leaves the user's settings and queue alone: it starts from
+    // defaults in a folder removed at the end.
+    QTemporaryDir screenshot_settings;
+    if (settings.empty() && !screenshot.empty()) {
+        if (!screenshot_settings.isValid()) {
+            std::cerr << "tunebrix-player: cannot make a temporary folder for the settings\n";
+            return 1;
+        }
+        settings = screenshot_settings.filePath("control-settings.json").toStdString();
+    }
     if (settings.empty())
         settings = (QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
                     "/control-settings.json")

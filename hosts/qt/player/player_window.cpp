@@ -114,6 +114,9 @@ PlayerWindow::PlayerWindow(std::filesystem::path settings_file, PlayerServices s
     statusBar()->setObjectName("status");
     if (!creation_reported) Status("Ready");
     LoadQueue();
+    // The kept queue's file shows as it would play: Play starts the current
+    // row (the first when none was current).
+    if (queue_->size() > 0) guard_.run("Open", [this] { CueRow(std::max(queue_->current(), 0)); });
 
     connect(&refresh_, &QTimer::timeout, this, guard_("Refresh", [this] { Refresh(); }));
     refresh_.start(kRefreshMs);
@@ -171,10 +174,9 @@ QWidget* PlayerWindow::BuildTransportPanel() {
     auto* close = button("&Close", "closeButton", box);
     repeat_ = button("&Repeat", "repeatButton", box);
     shuffle_ = button("Shu&ffle", "shuffleButton", box);
-    for (QPushButton* toggle : {repeat_, shuffle_}) {
-        toggle->setCheckable(true);
-        connect(toggle, &QPushButton::toggled, this, [this] { SaveQueue(); });
-    }
+    for (QPushButton* toggle : {repeat_, shuffle_}) toggle->setCheckable(true);
+    connect(repeat_, &QPushButton::clicked, this, [this] { SetLoop(NextLoop(order_.loop)); });
+    connect(shuffle_, &QPushButton::clicked, this, [this](bool on) { SetShuffle(on); });
     time_label_ = new QLabel("0:00 / 0:00", box);
     time_label_->setObjectName("timeLabel");
     mode_label_ = new QLabel(box);
@@ -196,12 +198,13 @@ QWidget* PlayerWindow::BuildTransportPanel() {
 
     connect(previous, &QPushButton::clicked, this, guard_("Previous", [this] { Previous(); }));
     connect(play, &QPushButton::clicked, this, guard_("Play", [this] { Play(); }));
-    connect(pause, &QPushButton::clicked, this, guard_("Pause", [this] { control().MP3Pause(); }));
+    connect(pause, &QPushButton::clicked, this, guard_("Pause", [this] { SetPaused(!paused()); }));
     connect(stop, &QPushButton::clicked, this, guard_("Stop", [this] { Stop(); }));
     connect(next, &QPushButton::clicked, this, guard_("Next", [this] { Next(); }));
     connect(close, &QPushButton::clicked, this, guard_("Close", [this] {
                 advance_on_finish_ = false;
                 play_held_ = false;
+                pause_.Show(false);
                 control().MP3Close();
                 ShowFacts();
             }));
@@ -461,7 +464,7 @@ bool PlayerWindow::CueRow(int row) {
     // Each file that fails is marked, and Following passes over marked rows:
     // the loop ends.
     for (int attempt = row; attempt >= 0;
-         attempt = queue_->Following(repeat_->isChecked(), shuffle_->isChecked())) {
+         attempt = queue_->Following(order_.wraps(), order_.shuffle)) {
         queue_->SetCurrent(attempt);
         QString error;
         open_error_ = &error;
@@ -564,6 +567,10 @@ void PlayerWindow::ShowTitleLine() {
 }
 
 void PlayerWindow::Play() {
+    if (play_held_ && paused()) {
+        SetPaused(false);
+        return;
+    }
     // The length is there as soon as a file is open; the mode only after
     // the next poll.
     if (control().get_MP3GetLength() <= 0) {
@@ -580,13 +587,23 @@ void PlayerWindow::Play() {
 
 void PlayerWindow::PlayPause() {
     if (play_held_)
-        control().MP3Pause();
+        SetPaused(!paused());
     else
         Play();
 }
 
+void PlayerWindow::SetPaused(bool pause) {
+    // A held play has a file open: each call flips the control's flag.
+    if (!play_held_ || paused() == pause) return;
+    for (int calls = pause_.CallsToReach(pause); calls > 0; --calls) {
+        pause_.Called();
+        control().MP3Pause();
+    }
+    pause_.Show(pause);
+}
+
 void PlayerWindow::Next() {
-    const int row = queue_->Following(repeat_->isChecked(), shuffle_->isChecked());
+    const int row = queue_->Following(order_.wraps(), order_.shuffle);
     if (row < 0) {
         Status("End of the queue");
         return;
@@ -595,7 +612,7 @@ void PlayerWindow::Next() {
 }
 
 void PlayerWindow::Previous() {
-    const int row = queue_->Preceding(repeat_->isChecked());
+    const int row = queue_->Preceding(order_.wraps());
     if (row < 0) {
         Status("Start of the queue");
         return;
@@ -617,6 +634,7 @@ void PlayerWindow::SeekTo(int milliseconds) {
 void PlayerWindow::Stop() {
     advance_on_finish_ = false;
     play_held_ = false;
+    pause_.Show(false);
     control().MP3Stop();
 }
 
@@ -628,29 +646,33 @@ void PlayerWindow::SetWaveVolume(int volume) {
     wave_volume_->setValue(volume);
 }
 
-bool PlayerWindow::repeat() const {
-    return repeat_->isChecked();
-}
-
-void PlayerWindow::SetRepeat(bool on) {
-    repeat_->setChecked(on);
-}
-
-bool PlayerWindow::shuffle() const {
-    return shuffle_->isChecked();
+void PlayerWindow::SetLoop(Loop loop) {
+    order_.loop = loop;
+    ShowOrder();
+    SaveQueue();
 }
 
 void PlayerWindow::SetShuffle(bool on) {
-    shuffle_->setChecked(on);
+    order_.shuffle = on;
+    ShowOrder();
+    SaveQueue();
+}
+
+void PlayerWindow::ShowOrder() {
+    repeat_->setChecked(order_.loop != Loop::kNone);
+    repeat_->setText(order_.loop == Loop::kTrack ? "&Repeat one" : "&Repeat");
+    repeat_->setToolTip(order_.loop == Loop::kTrack      ? "Repeats this file"
+                        : order_.loop == Loop::kPlaylist ? "Repeats the queue"
+                                                         : "Stops at the end of the queue");
+    shuffle_->setChecked(order_.shuffle);
 }
 
 bool PlayerWindow::CanGoNext() const {
-    const int count = queue_->size();
-    return count > 0 && (repeat() || shuffle() || queue_->current() < count - 1);
+    return queue_->HasFollowing(order_.wraps(), order_.shuffle);
 }
 
 bool PlayerWindow::CanGoPrevious() const {
-    return queue_->size() > 0 && (repeat() || queue_->current() != 0);
+    return queue_->size() > 0 && (order_.wraps() || queue_->current() != 0);
 }
 
 void PlayerWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -673,8 +695,8 @@ void PlayerWindow::dropEvent(QDropEvent* event) {
 void PlayerWindow::SaveQueue() {
     if (!queue_settings_ || queue_ == nullptr || side_panel_ == nullptr) return;
     queue_->Save(*queue_settings_);
-    queue_settings_->setValue("queue/repeat", repeat_->isChecked());
-    queue_settings_->setValue("queue/shuffle", shuffle_->isChecked());
+    queue_settings_->setValue("queue/loop", LoopName(order_.loop));
+    queue_settings_->setValue("queue/shuffle", order_.shuffle);
     queue_settings_->setValue("window/panel", !side_panel_->isHidden());
     queue_settings_->sync();
 }
@@ -683,11 +705,13 @@ void PlayerWindow::LoadQueue() {
     if (!queue_settings_) return;
     QSettings& settings = *queue_settings_;
     const bool panel = settings.value("window/panel", false).toBool();
-    const bool repeat = settings.value("queue/repeat", false).toBool();
-    const bool shuffle = settings.value("queue/shuffle", false).toBool();
+    // Queues kept before a file could repeat on its own hold a yes or no.
+    const Loop repeat =
+        settings.value("queue/repeat", false).toBool() ? Loop::kPlaylist : Loop::kNone;
+    order_.loop = LoopFromName(settings.value("queue/loop").toString()).value_or(repeat);
+    order_.shuffle = settings.value("queue/shuffle", false).toBool();
     queue_->Load(settings);
-    repeat_->setChecked(repeat);
-    shuffle_->setChecked(shuffle);
+    ShowOrder();
     findChild<QPushButton*>("panelButton")->setChecked(panel);
 }
 
@@ -772,6 +796,7 @@ void PlayerWindow::PlaymodeChanged() {
         PlayEnded();
     } else if (mode <= kFileOpen) {
         play_held_ = false;  // stopped some other way
+        pause_.Show(false);
     }
     Refresh();
 }
@@ -783,11 +808,19 @@ void PlayerWindow::PlayFinished() {
 void PlayerWindow::PlayEnded() {
     ++finished_plays_;
     play_held_ = false;  // the engine is stopped
+    pause_.Show(false);
     Status("Finished");
     if (!advance_on_finish_) return;
     advance_on_finish_ = false;
     // Not inside the control's event: the next file opens from the loop.
-    QTimer::singleShot(0, this, guard_("Next", [this] { Next(); }));
+    QTimer::singleShot(0, this, guard_("Next", [this] { Advance(); }));
+}
+
+void PlayerWindow::Advance() {
+    if (order_.loop == Loop::kTrack && queue_->current() >= 0)
+        PlayRow(queue_->current());
+    else
+        Next();
 }
 
 }  // namespace tunebrix::qt

@@ -18,6 +18,8 @@
 #include "control/player_interface.h"
 #include "facade/end_of_play_rule.h"
 #include "hosts/qt/control_site.h"
+#include "hosts/qt/player/pause_state.h"
+#include "hosts/qt/player/play_order.h"
 #include "hosts/qt/player/slot_guard.h"
 
 class QCheckBox;
@@ -63,6 +65,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     const SlotGuard& guard() const { return guard_; }
     void Play();
     void PlayPause();
+    // Pauses or resumes the window's play; nothing when none is held.
+    void SetPaused(bool pause);
     void Next();
     void Previous();
     void SeekBy(int milliseconds);
@@ -71,9 +75,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void SetWaveVolume(int volume);
     // The wave volume as set, 0 to 100.
     int wave_volume() const;
-    bool repeat() const;
-    void SetRepeat(bool on);
-    bool shuffle() const;
+    const PlayOrder& order() const { return order_; }
+    void SetLoop(Loop loop);
     void SetShuffle(bool on);
     bool CanGoNext() const;
     bool CanGoPrevious() const;
@@ -92,6 +95,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     // A play the window started is still held (the mode may show it only at
     // the control's next poll).
     bool play_held() const { return play_held_; }
+    // The held play is paused (the mode may show it only at the next poll).
+    bool paused() const { return pause_.paused(); }
     QString status_text() const;
 
   protected:
@@ -105,6 +110,10 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     void PlayFinished() override;
     // Once per play, by the rule every host follows (EndOfPlayRule).
     void PlayEnded();
+    // After a play from the queue ended: the same row again when the file
+    // repeats, else the next one.
+    void Advance();
+    void ShowOrder();
 
     QWidget* BuildFilePanel();
     QWidget* BuildTransportPanel();
@@ -141,6 +150,8 @@ class PlayerWindow final : public QMainWindow, private PlayerEvents {
     // mode shows a play only from its next poll (up to 350 ms on), and the
     // engine opens no other file until the play is stopped.
     bool play_held_ = false;
+    PauseState pause_;
+    PlayOrder order_;
     int errors_reported_ = 0;
     QString* open_error_ = nullptr;  // while MP3Open runs: where its error goes
     QString now_title_;

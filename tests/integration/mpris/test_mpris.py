@@ -192,3 +192,143 @@ def test_volume_reads_back_what_a_client_set(session, tmp_path):
     finally:
         player.kill()
         player.wait(5)
+
+
+def start_player(env, settings, *files):
+    return subprocess.Popen([PLAYER, *files, "--settings", settings], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+
+
+def quit_player(env, player):
+    run(env, "gdbus", "call", "--session", "--dest", NAME, "--object-path", PATH,
+        "--method", "org.mpris.MediaPlayer2.Quit")
+    assert player.wait(10) == 0
+
+
+def can_go_next(env):
+    return "true" in gdbus_get(env, "org.mpris.MediaPlayer2.Player", "CanGoNext")
+
+
+def test_pause_right_after_play_pauses_every_time(session, tmp_path):
+    """The control's pause flag counts calls: a stop while paused leaves it
+    set. Each pause after a stop and a play still pauses."""
+    song = make_mp3(tmp_path / "song.mp3", seconds=6.0)
+    player = start_player(session, tmp_path / "settings.json", song)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        for attempt in range(4):
+            run(session, "playerctl", "-p", "tunebrix", "stop")
+            assert playerctl(session, "status") == "Stopped", attempt
+            run(session, "playerctl", "-p", "tunebrix", "play")
+            run(session, "playerctl", "-p", "tunebrix", "pause")
+            assert playerctl(session, "status") == "Paused", attempt
+            # The control's own mode agrees once it has polled the engine.
+            assert wait_for(lambda: "Paused" in gdbus_get(
+                session, "org.mpris.MediaPlayer2.Player", "PlaybackStatus")), attempt
+        quit_player(session, player)
+    finally:
+        if player.poll() is None:
+            player.kill()
+
+
+def test_loop_status_reads_back_and_a_repeated_track_plays_again(session, tmp_path):
+    first = tag(make_mp3(tmp_path / "01.mp3", seconds=4.0), "Alpha", "Band")
+    second = tag(make_mp3(tmp_path / "02.mp3", seconds=6.0), "Beta", "Band")
+    player = start_player(session, tmp_path / "settings.json", first, second)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        for status in ("Track", "Playlist", "None", "Track"):
+            run(session, "playerctl", "-p", "tunebrix", "loop", status)
+            assert playerctl(session, "loop") == status
+        # Track: at its end the file starts again; the queue does not move on.
+        seen = []  # (title, position) at each look
+
+        def played_again():
+            seen.append((playerctl(session, "metadata", "title"),
+                         float(playerctl(session, "position") or 0)))
+            return (any(position > 3.0 for _, position in seen) and seen[-1][1] < 1.0 and
+                    playerctl(session, "status") == "Playing")
+        assert wait_for(played_again)
+        assert {title for title, _ in seen} == {"Alpha"}
+        # None again: at its end the next file plays.
+        run(session, "playerctl", "-p", "tunebrix", "loop", "None")
+        assert wait_for(lambda: playerctl(session, "metadata", "title") == "Beta")
+        quit_player(session, player)
+    finally:
+        if player.poll() is None:
+            player.kill()
+
+
+def test_shuffle_says_when_every_track_has_played(session, tmp_path):
+    """Without repeat a shuffle ends when each file has had its turn, and
+    CanGoNext says so; repeating the queue starts a new shuffled round."""
+    files = [tag(make_mp3(tmp_path / f"{n}.mp3", seconds=8.0), title, "Band")
+             for n, title in enumerate(("Alpha", "Beta", "Gamma"))]
+    player = start_player(session, tmp_path / "settings.json", *files)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        run(session, "playerctl", "-p", "tunebrix", "shuffle", "On")
+        assert playerctl(session, "shuffle") == "On"
+        played = [playerctl(session, "metadata", "title")]
+        for _ in range(2):
+            assert can_go_next(session)
+            run(session, "playerctl", "-p", "tunebrix", "next")
+            assert wait_for(lambda: playerctl(session, "metadata", "title") not in played)
+            played.append(playerctl(session, "metadata", "title"))
+        assert sorted(played) == ["Alpha", "Beta", "Gamma"]
+        assert not can_go_next(session)
+        run(session, "playerctl", "-p", "tunebrix", "next")
+        assert playerctl(session, "metadata", "title") == played[-1]
+        run(session, "playerctl", "-p", "tunebrix", "loop", "Playlist")
+        assert can_go_next(session)
+        run(session, "playerctl", "-p", "tunebrix", "next")
+        assert wait_for(lambda: playerctl(session, "metadata", "title") != played[-1])
+        quit_player(session, player)
+    finally:
+        if player.poll() is None:
+            player.kill()
+
+
+def test_a_restart_shows_the_kept_queue_file_that_play_starts(session, tmp_path):
+    first = tag(make_mp3(tmp_path / "01.mp3", seconds=6.0), "Alpha", "Band")
+    second = tag(make_mp3(tmp_path / "02.mp3", seconds=6.0), "Beta", "Band")
+    settings = tmp_path / "settings.json"
+    player = start_player(session, settings, first, second)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        run(session, "playerctl", "-p", "tunebrix", "next")
+        assert wait_for(lambda: playerctl(session, "metadata", "title") == "Beta")
+        quit_player(session, player)
+
+        player = start_player(session, settings)
+        assert wait_for(lambda: playerctl(session, "status") == "Stopped"), player.poll()
+        assert playerctl(session, "metadata", "--format", "{{title}}|{{xesam:url}}") == \
+            f"Beta|{second.as_uri()}"
+        run(session, "playerctl", "-p", "tunebrix", "play")
+        assert wait_for(lambda: playerctl(session, "status") == "Playing")
+        assert playerctl(session, "metadata", "title") == "Beta"
+        quit_player(session, player)
+    finally:
+        if player.poll() is None:
+            player.kill()
+
+
+def test_a_screenshot_leaves_the_users_settings_alone(session, tmp_path):
+    """Without --settings a screenshot run starts from fresh settings in a
+    folder of its own: the user's settings and kept queue stay byte for byte."""
+    config = pathlib.Path(session["XDG_CONFIG_HOME"]) / "tunebrix-player"
+    kept = make_mp3(tmp_path / "kept.mp3", seconds=1.0)
+    player = start_player(session, config / "control-settings.json", kept)
+    try:
+        assert wait_for(lambda: playerctl(session, "status") == "Playing"), player.poll()
+        quit_player(session, player)
+    finally:
+        if player.poll() is None:
+            player.kill()
+    before = {path.name: path.read_bytes() for path in config.iterdir()}
+    assert "player-queue.ini" in before and "control-settings.json" in before
+    other = make_mp3(tmp_path / "other.mp3", seconds=1.0)
+    shot = run(session, PLAYER, other, "--screenshot", tmp_path / "shot.png")
+    assert shot.returncode == 0, shot.stdout + shot.stderr
+    assert (tmp_path / "shot.png").read_bytes().startswith(b"\x89PNG")
+    assert {path.name: path.read_bytes() for path in config.iterdir()} == before
