@@ -299,9 +299,16 @@ TEST_F(FacadePlayerTest, WaveVolumeReadsBackWhatWasSet) {
 // plays, and the calls that find nothing to act on.
 TEST_F(FacadePlayerTest, TransportKeepsItsDocumentedPromises) {
     ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    // Long enough that no play ends by itself before the test is through
+    // with it, however slowly the machine runs it.
+    const fs::path song = dir_ / "song.mp3";
+    const std::string make = "sox -n -r 44100 -c 2 '" + (dir_ / "song.wav").string() +
+                             "' synth 8 sine 440 vol 0.5 && lame --quiet -b 128 '" +
+                             (dir_ / "song.wav").string() + "' '" + song.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
     Player player;
     player.close();  // nothing open: nothing to do, no failure
-    player.open(mp3_);
+    player.open(song);
     try {
         player.seek(500ms);
         ADD_FAILURE() << "a seek with nothing playing went through";
@@ -328,7 +335,7 @@ TEST_F(FacadePlayerTest, TransportKeepsItsDocumentedPromises) {
     EXPECT_GE(player.position(), paused_at);
 
     // Another file opens while this one plays.
-    player.open(mp3_);
+    player.open(song);
     EXPECT_EQ(player.mode(), PlayMode::stopped);
     player.play();
     player.pause();
