@@ -192,7 +192,7 @@ int batch_convert_command(int argc, char** argv) {
     app.add_option("-j,--jobs", jobs,
                    "how many files convert at once (default: the cores, " +
                        std::to_string(DefaultJobs()) + ")")
-        ->check(CLI::PositiveNumber)
+        ->check(CLI::Range(std::size_t{1}, std::size_t{256}))
         ->type_name("N");
     app.add_option("--from", from, "start of each file: milliseconds or hh:nn:ss")
         ->check(PlayTimeValidator());
