@@ -1,17 +1,19 @@
 // tunebrix convert FILE OUT.wav [--from T] [--to T]
+// (FILE... --into DIR is the batch: hosts/cli/batch_convert.cpp)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "control/player_mode.h"
+#include "hosts/cli/batch_convert.h"
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/end_of_play.h"
 #include "hosts/cli/failure.h"
 #include "hosts/cli/failure_hints.h"
+#include "hosts/cli/partial_wav.h"
 #include "hosts/cli/play_range.h"
 #include "hosts/cli/play_time.h"
 #include "hosts/cli/status_line.h"
@@ -26,29 +28,10 @@ namespace {
 constexpr std::int32_t kBarMs = 100;
 constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
-// What a failed conversion left: the engine keeps a WAV file of the whole
-// frames that reached the disk, under a header that counts them, or removes
-// a file that holds no audio.
-std::string WhatWasLeft(const std::string& wav) {
-    std::ifstream in(wav, std::ios::binary);
-    unsigned char header[44] = {};
-    if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header)) {
-        return "the partial file was removed";
-    }
-    const auto u32 = [&](int at) {
-        return std::uint32_t{header[at]} | std::uint32_t{header[at + 1]} << 8 |
-               std::uint32_t{header[at + 2]} << 16 | std::uint32_t{header[at + 3]} << 24;
-    };
-    const std::uint32_t byte_rate = u32(28);
-    const double seconds = byte_rate == 0 ? 0.0 : static_cast<double>(u32(40)) / byte_rate;
-    char kept[96];
-    std::snprintf(kept, sizeof kept, "the partial file was kept (%.2f s of audio)", seconds);
-    return kept;
-}
-
 }  // namespace
 
 int convert_command(int argc, char** argv) {
+    if (AsksForBatch(argc, argv)) return batch_convert_command(argc, argv);
     CLI::App app("Decodes an MP3 file into a 16-bit PCM WAV file.", "tunebrix convert");
     std::string file, out;
     std::optional<std::string> from, to;
@@ -59,7 +42,8 @@ int convert_command(int argc, char** argv) {
     app.footer(
         "Ctrl-C or SIGTERM stops the conversion (exit status 130 or 143); the WAV file keeps "
         "what was written. A conversion that cannot write the WAV file fails (exit status 1) "
-        "and says why.");
+        "and says why. Many files at once: tunebrix convert FILE... --into DIR [-j N] "
+        "(see tunebrix convert --into DIR --help).");
     if (auto status = Parse(app, argc, argv)) return *status;
 
     return RunGuarded([&] {

@@ -13,7 +13,7 @@ using tunebrix::cli::Command;
 constexpr Command kCommands[] = {
     {"info", tunebrix::cli::info_command, "stream facts and tags of MP3 files"},
     {"play", tunebrix::cli::play_command, "play MP3 files to the sound server"},
-    {"convert", tunebrix::cli::convert_command, "decode an MP3 file into a WAV file"},
+    {"convert", tunebrix::cli::convert_command, "decode MP3 files into WAV files"},
     {"tag", tunebrix::cli::tag_command, "write or blank ID3v1 tag fields"},
     {"find", tunebrix::cli::find_command, "list the MP3 files below a directory"},
     {"volume", tunebrix::cli::volume_command, "set and show volumes and the output level"},

@@ -92,8 +92,10 @@ std::optional<Key> KeyReader::Poll() {
 
 namespace {
 
-// The signal that raised the flag; 0 while none has.
-volatile std::sig_atomic_t interrupted = 0;
+// The signal that raised the flag; 0 while none has. Atomic rather than
+// volatile: a batch's worker threads read it while any thread takes the signal.
+std::atomic<int> interrupted = 0;
+static_assert(std::atomic<int>::is_always_lock_free, "read and set in a signal handler");
 std::atomic<HeadlessMessageLoop*> loop_to_wake = nullptr;
 struct sigaction previous_interrupt;
 struct sigaction previous_terminate;
@@ -101,7 +103,8 @@ bool terminate_caught = false;
 
 extern "C" void NoteInterrupt(int signal) {
     const int saved_errno = errno;
-    if (interrupted == 0) interrupted = signal;
+    int none = 0;
+    interrupted.compare_exchange_strong(none, signal);
     if (HeadlessMessageLoop* loop = loop_to_wake.load()) loop->Wake();
     errno = saved_errno;
 }
@@ -133,7 +136,8 @@ bool InterruptFlag::raised() const {
 }
 
 int InterruptFlag::ExitStatus() const {
-    return 128 + (interrupted != 0 ? static_cast<int>(interrupted) : SIGINT);
+    const int signal = interrupted;
+    return 128 + (signal != 0 ? signal : SIGINT);
 }
 
 }  // namespace tunebrix::cli
