@@ -64,7 +64,10 @@ class PrivateServer {
     explicit PrivateServer(std::filesystem::path dir) : dir_(std::move(dir)) {}
     ~PrivateServer() {
         signal_all(SIGCONT);  // never leave a stopped server behind
-        std::system(("'" + script() + "' stop '" + dir_.string() + "' >/dev/null 2>&1").c_str());
+        // A server that will not stop is ended with its folder; a destructor
+        // has no one to tell.
+        [[maybe_unused]] int status = std::system(
+            ("'" + script() + "' stop '" + dir_.string() + "' >/dev/null 2>&1").c_str());
     }
 
     bool start() {
