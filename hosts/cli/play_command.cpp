@@ -169,7 +169,7 @@ class Player {
                 ApplyRange(player(), range_);
                 play_seen_ = false;
                 player().MP3Play();
-                host_.ThrowIfReported(current());
+                ThrowIfPlayFailed();
                 ClearStatus();
                 std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
@@ -185,6 +185,18 @@ class Player {
             }
         }
         done_ = true;
+    }
+
+    // A play whose output could not start (no sound server answers) says
+    // why beside the control's report.
+    void ThrowIfPlayFailed() {
+        try {
+            host_.ThrowIfReported(current());
+        } catch (const ControlFailure& e) {
+            const std::int32_t end_error = host_.LastEndError();
+            if (end_error == 0) throw;
+            throw ControlFailure(e.report(), e.file(), hosts::EndProblem(end_error, 0));
+        }
     }
 
     void OnEnd() {

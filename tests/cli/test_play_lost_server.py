@@ -1,6 +1,7 @@
 """tunebrix play while the sound server goes away (killed outright): the play
 is a failure, not "finished", it says where the play was, and the files after
-it are not tried against a server that is gone.
+it are not tried against a server that is gone. With no server at all, the
+play that cannot start says so.
 
 The server is a private one of the test's own, so that killing it touches no
 other test."""
@@ -77,3 +78,13 @@ def test_a_killed_server_fails_the_play_at_its_position(tunebrix, tmp_path, serv
     # Where the play was: past its start, short of its end.
     seconds = int(found.group(2)) * 60 + int(found.group(3))
     assert 1 <= seconds < 20, err
+
+
+def test_no_sound_server_is_named_as_the_reason(tunebrix, tmp_path):
+    mp3 = make_mp3(tmp_path / "a.mp3", seconds=0.5)
+    tunebrix.env["PULSE_SERVER"] = "unix:" + str(tmp_path / "no-server")
+    proc = tunebrix.run("play", mp3)
+    assert proc.returncode == 1, proc.stderr
+    assert proc.stdout == ""
+    assert proc.stderr == (f"tunebrix: error: 22003: Can not play MP3 file: {mp3}; "
+                           "no sound server answers\n")

@@ -170,6 +170,27 @@ TEST_F(ErrorKindsTest, AWavFileThatCannotGrowEndsThePlayWithTheSystemsReason) {
     EXPECT_EQ(failure->reason(), "File too large");
 }
 
+// A system directory anyone may write to: no engine is loaded from it, and
+// the player that cannot be made says which library and why.
+TEST_F(ErrorKindsTest, AnEngineThatCannotLoadIsNamedWithTheReason) {
+    const fs::path open_dir = dir_ / "open";
+    fs::create_directories(open_dir);
+    fs::permissions(open_dir, fs::perms::all);
+    ::setenv("TUNEBRIX_SYSTEM_DIR", open_dir.c_str(), 1);
+    try {
+        Player player;
+        ADD_FAILURE() << "a player was made with its engine in a world-writable directory";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), 22007);
+        EXPECT_STREQ(error.what(), "Error extracting/loading Tunebrix.dll");
+        EXPECT_EQ(error.kind(), ErrorKind::engine_unavailable);
+        EXPECT_EQ(error.file(), (open_dir / "Tunebrix.dll").string());
+        EXPECT_EQ(error.reason(), "the directory " + open_dir.string() +
+                                      " is writable by every user, so no library in it is "
+                                      "loaded");
+    }
+}
+
 // The control's code and text stay as they were: what() is its text alone.
 TEST_F(ErrorKindsTest, CopiesKeepEverything) {
     const Error error(22001, "Invalid MP3 file", ErrorKind::not_found, "/music/a.mp3",
