@@ -31,13 +31,16 @@ class ErrorKindsTest : public ::testing::Test {
     ErrorKindsTest()
         : dir_(fs::temp_directory_path() /
                ("tunebrix-error-kinds-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+          cwd_(fs::current_path()) {
         fs::remove_all(dir_);
         fs::create_directories(dir_);
         fs::permissions(dir_, fs::perms(0755));
         ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
     }
     ~ErrorKindsTest() override {
+        // The control may have moved into a folder of the test's.
+        fs::current_path(cwd_);
         fs::remove_all(dir_);
         ::unsetenv("TUNEBRIX_SYSTEM_DIR");
     }
@@ -52,6 +55,7 @@ class ErrorKindsTest : public ::testing::Test {
     }
 
     fs::path dir_;
+    fs::path cwd_;
 };
 
 // Restores an environment variable when it goes.
