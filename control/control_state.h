@@ -57,6 +57,9 @@ struct ControlState {
     // value or TUNEBRIX_END_SAME_FILE; 0 when it did not fail. Hosts read it
     // after a 22003 to say why.
     std::int32_t LastEndError = 0;
+    // Where that play was when it failed, in milliseconds (the engine keeps
+    // the position past the Stop); 0 when it did not fail.
+    std::int32_t LastEndPositionMs = 0;
     search::SearchState SearchState{};
 };
 

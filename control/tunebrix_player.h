@@ -58,6 +58,8 @@ class TunebrixPlayer final : public PlayerInterface {
     // the WAV file would overwrite the MP3 it decodes), 0 when it did not: what
     // a host adds to the 22003 that MP3Play or the end of a play raised.
     std::int32_t LastEndError() const { return state_.LastEndError; }
+    // Where the play was when it failed, in milliseconds; 0 when it did not.
+    std::int32_t LastEndPosition() const { return state_.LastEndPositionMs; }
     // One tick of the poll timer.
     void Poll();
     bool poll_timer_enabled() const { return poll_timer_enabled_; }

@@ -34,6 +34,8 @@ class ContainerSite : public Site {
     }
 
     PlayerInterface& control() override { return *control_; }
+    std::int32_t LastEndError() override { return control_ ? control_->LastEndError() : 0; }
+    std::int32_t LastEndPosition() override { return control_ ? control_->LastEndPosition() : 0; }
     void Poll() override { control_->Poll(); }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
 

@@ -8,8 +8,11 @@
 
 #include "control/dispatch.h"
 #include "engine/engine_enums.h"
+#include "engine/engine_library.h"
 #include "facade/end_of_play_rule.h"
 #include "facade/headless_site.h"
+#include "facade/reasons/end_problem.h"
+#include "facade/reasons/read_problem.h"
 #include "facade/site.h"
 #include "mixer/wave_volume.h"
 #include "platform/kernel/host_path.h"
@@ -42,7 +45,11 @@ std::string TagText(const WideString& field) {
     return narrow_utf8(text);
 }
 
+constexpr std::int32_t kInvalidFile = 22001;
+constexpr std::int32_t kCannotPlay = 22003;
 constexpr std::int32_t kCloseFailed = 22006;
+constexpr std::int32_t kCreationFailed = 22007;
+constexpr std::int32_t kCannotCreateEngine = 22009;
 constexpr std::int32_t kPathNotFound = 76;
 
 dispatch::InvokeKind ToInvokeKind(CallKind kind) {
@@ -82,7 +89,7 @@ struct Player::Impl final : PlayerEvents {
 
     // ---- PlayerEvents
     void ReturnError(std::int32_t& code, WideString& text) override {
-        Error error(code, narrow_utf8(text));
+        Error error = Described(code, narrow_utf8(text));
         if (collecting != nullptr) {
             collecting->push_back(std::move(error));
         } else if (on_error) {
@@ -108,6 +115,26 @@ struct Player::Impl final : PlayerEvents {
             site->control().MP3Stop();
         }
         Ended();
+    }
+
+    // The control's report with what the player knows of it: why a play
+    // failed and the file it concerns, why the engine could not be had.
+    Error Described(std::int32_t code, const std::string& text) {
+        if (code == kCannotPlay) {
+            const std::int32_t end_error = site->LastEndError();
+            reasons::Problem problem = reasons::EndProblem(end_error, site->LastEndPosition());
+            // A WAV file that cannot be written is the file concerned; for
+            // a lost server, the MP3 that played.
+            const bool output = problem.kind == ErrorKind::cannot_write_output;
+            std::string file = output && !wav_file.empty() ? wav_file : playing_file;
+            return Error(code, text, problem.kind, std::move(file), std::move(problem.text));
+        }
+        if (code == kCreationFailed || code == kCannotCreateEngine) {
+            const std::optional<EngineLoadProblem> problem = LastEngineLoadProblem();
+            if (!problem) return Error(code, text, ErrorKind::engine_unavailable, {}, {});
+            return Error(code, text, ErrorKind::engine_unavailable, problem->file, problem->reason);
+        }
+        return Error(code, text);
     }
 
     void Ended() {
@@ -196,6 +223,10 @@ struct Player::Impl final : PlayerEvents {
     }
 
     std::filesystem::path base_directory;
+    // The MP3 file open (as the host named it, made absolute) and the WAV
+    // file plays go to ("" while they go to the sound server).
+    std::string playing_file;
+    std::string wav_file;
     std::function<void(const Error&)> on_error;
     std::function<void()> on_play_finished;
     std::function<void(PlayMode)> on_mode_changed;
@@ -249,7 +280,15 @@ void Player::open(const std::filesystem::path& file) {
     WideString path = impl_->Path(file);
     impl_->StopQuietly();  // the engine opens no file while one plays
     impl_->expected_mode.reset();
-    impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
+    const std::string host_path = (impl_->base_directory / file).lexically_normal().string();
+    try {
+        impl_->Guarded([&](PlayerInterface& c) { c.MP3Open(path); });
+    } catch (const Error& error) {
+        if (error.code() != kInvalidFile) throw;
+        reasons::Problem problem = reasons::ReadProblem(host_path);
+        throw Error(error.code(), error.what(), problem.kind, host_path, std::move(problem.text));
+    }
+    impl_->playing_file = host_path;
     impl_->file_open = true;
     impl_->Expect(PlayMode::stopped);
 }
@@ -264,6 +303,7 @@ void Player::close() {
         if (error.code() != kCloseFailed) throw;
     }
     impl_->file_open = false;
+    impl_->playing_file.clear();
     impl_->Expect(PlayMode::no_file);
 }
 
@@ -404,6 +444,7 @@ Priority Player::priority() {
 
 void Player::output_to_sound() {
     impl_->Guarded([](PlayerInterface& c) { c.put_MP3SetOutputDevice(kWaveMapper); });
+    impl_->wav_file.clear();
 }
 
 void Player::output_to_wav(const std::filesystem::path& wav_file) {
@@ -412,6 +453,7 @@ void Player::output_to_wav(const std::filesystem::path& wav_file) {
         c.put_MP3SetOutputDevice(kPcmFile);
         c.put_MP3OutputPath(path);
     });
+    impl_->wav_file = (impl_->base_directory / wav_file).lexically_normal().string();
 }
 
 // ---- tags

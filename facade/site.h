@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 #include "tunebrix/player_interface.h"
@@ -19,6 +20,10 @@ class Site {
     // that a failed creation's report reaches them.
     virtual void Create(PlayerEvents& events) = 0;
     virtual PlayerInterface& control() = 0;
+    // Why the control's last play failed (an errno value or the engine's
+    // same-file code; 0 when it did not) and where it was, in milliseconds.
+    virtual std::int32_t LastEndError() = 0;
+    virtual std::int32_t LastEndPosition() = 0;
 
     // One look of the control's poll now, outside its timer.
     virtual void Poll() = 0;

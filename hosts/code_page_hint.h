@@ -7,17 +7,13 @@
 
 #include <string>
 
+#include "facade/reasons/code_page_hint.h"
 #include "platform/automation/code_page.h"
 
 namespace tunebrix::hosts {
 
 // "" when the code page carries `name`.
-inline std::string CodePageHint(WideStringView name) {
-    const CodePage& system = CodePage::system();
-    if (system.carries(name)) return {};
-    return "the name holds characters that the ANSI code page " + std::to_string(system.number()) +
-           " cannot represent (without TUNEBRIX_CODEPAGE, or with 65001, names pass as UTF-8)";
-}
+using reasons::CodePageHint;
 
 // What a host says after writing an ID3v1 field whose text the tag code page
 // cannot hold: it went in as UTF-8, which older players show garbled. ""

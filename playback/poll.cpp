@@ -1,5 +1,6 @@
 // The status poll, one per tick of tmeMain: the engine's mode, the position
 // while it plays, the end of a play and the two events.
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -52,6 +53,8 @@ void TunebrixPlayer::PollOnce() {
         // failed when the end comes.
         state_.LastEndError = EngineEndError();
         engine().Stop();
+        state_.LastEndPositionMs =
+            state_.LastEndError != 0 ? std::max(engine().GetCurrentPos(), 0) : 0;
         state_.MP3GetSliderPosition = 0;
         state_.TimePosition = Date{0.0};
         state_.TimeLength = Date{0.0};

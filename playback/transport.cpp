@@ -37,6 +37,7 @@ void TunebrixPlayer::MP3Play() {
     // that waits for PlayFinished is not left waiting.
     if (state_.LengthMs < 0 || !is_true(state_.IsOpen)) return;
     state_.LastEndError = 0;
+    state_.LastEndPositionMs = 0;
     try {
         EngineApi& e = engine();
         e.SetPriority(playback::WindowsThreadPriority(state_.MP3SetPlayerPriority));

@@ -25,7 +25,9 @@ int main(int argc, char** argv) {
         std::printf(ended ? "played to the end\n" : "did not end in time\n");
         return ended ? 0 : 1;
     } catch (const tunebrix::Error& error) {
-        std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
+        // The control's code and text, and why, where the player could tell.
+        std::fprintf(stderr, "error %d: %s%s%s\n", error.code(), error.what(),
+                     error.reason().empty() ? "" : "; ", error.reason().c_str());
         return 1;
     }
 }

@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
         });
         widget->play();
     } catch (const tunebrix::Error& error) {
-        std::fprintf(stderr, "error %d: %s\n", error.code(), error.what());
+        // The control's code and text, and why, where the player could tell.
+        std::fprintf(stderr, "error %d: %s%s%s\n", error.code(), error.what(),
+                     error.reason().empty() ? "" : "; ", error.reason().c_str());
         return 1;
     }
     QTimer::singleShot(player.length().count() + 10000, &app, &QApplication::quit);

@@ -16,6 +16,8 @@ class QtSite final : public Site {
 
     void Create(PlayerEvents& events) override { control_site_->Create(events); }
     PlayerInterface& control() override { return control_site_->control(); }
+    std::int32_t LastEndError() override { return control_site_->LastEndError(); }
+    std::int32_t LastEndPosition() override { return control_site_->LastEndPosition(); }
     void Poll() override { control_site_->Poll(); }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
     // Runs the Qt event loop until `done` or the timeout.

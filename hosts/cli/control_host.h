@@ -32,6 +32,8 @@ class ControlHost final : private PlayerEvents {
     PlayerInterface& player() { return player_; }
     // Why the last play failed (TunebrixPlayer::LastEndError), 0 when it did not.
     std::int32_t LastEndError() const { return player_.LastEndError(); }
+    // Where that play was when it failed, in milliseconds.
+    std::int32_t LastEndPosition() const { return player_.LastEndPosition(); }
     HeadlessContainer& container() { return container_; }
 
     // Throws ControlFailure when creation reported a failure, naming the

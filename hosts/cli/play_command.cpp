@@ -23,6 +23,7 @@
 #include "hosts/cli/status_line.h"
 #include "hosts/cli/terminal.h"
 #include "hosts/playlist/playlist.h"
+#include "hosts/reasons/failure_reasons.h"
 #include "hosts/track_order.h"
 #include "platform/automation/date_time.h"
 
@@ -31,6 +32,7 @@ namespace tunebrix::cli {
 namespace {
 
 constexpr std::int32_t kSeekStepMs = 5000;
+constexpr std::int32_t kCannotPlay = 22003;
 // How often a status line on a terminal is looked at; it is redrawn only when
 // its text has changed.
 constexpr std::int32_t kStatusMs = 250;
@@ -167,7 +169,7 @@ class Player {
                 ApplyRange(player(), range_);
                 play_seen_ = false;
                 player().MP3Play();
-                host_.ThrowIfReported(current());
+                ThrowIfPlayFailed();
                 ClearStatus();
                 std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
@@ -185,9 +187,32 @@ class Player {
         done_ = true;
     }
 
+    // A play whose output could not start (no sound server answers) says
+    // why beside the control's report.
+    void ThrowIfPlayFailed() {
+        try {
+            host_.ThrowIfReported(current());
+        } catch (const ControlFailure& e) {
+            const std::int32_t end_error = host_.LastEndError();
+            if (end_error == 0) throw;
+            throw ControlFailure(e.report(), e.file(), hosts::EndProblem(end_error, 0));
+        }
+    }
+
     void OnEnd() {
         if (quitting_ || done_) return;
         ClearStatus();
+        if (const std::int32_t end_error = host_.LastEndError(); end_error != 0) {
+            // The output failed (the sound server went away), not the file:
+            // every file after it would fail the same way.
+            const std::vector<Report> reports = host_.TakeReports();
+            PrintReport(
+                reports.empty() ? Report{kCannotPlay, "Can not play MP3 file"} : reports.front(),
+                current(), hosts::EndProblem(end_error, host_.LastEndPosition()));
+            status_ = kExitFailure;
+            done_ = true;
+            return;
+        }
         std::printf("finished %s\n", shown().c_str());
         std::fflush(stdout);
         StartNext();

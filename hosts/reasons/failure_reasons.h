@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/engine_library.h"
+#include "facade/reasons/read_problem.h"
 
 namespace tunebrix::hosts {
 
@@ -20,13 +22,14 @@ std::string ReadProblem(const std::string& host_path);
 // The engine library and why creation could not load it (22007, 22009).
 std::optional<EngineLoadProblem> CreationProblem();
 
-// The longest path the control reaches a file by, in bytes of the ANSI code
-// page; a longer one it neither opens nor finds.
-inline constexpr std::size_t kLongestControlPath = 259;
-// The path as the control sees it is longer than that.
-bool TooLongForTheControl(const std::string& host_path);
-// "the path is N characters long; the control reaches files by paths of at
-// most 259".
-std::string TooLongText(const std::string& host_path);
+// The longest path the control reaches a file by, and the text for a longer
+// one: shared with tunebrix::Player (facade/reasons).
+using reasons::kLongestControlPath;
+using reasons::TooLongForTheControl;
+using reasons::TooLongText;
+
+// Why a play failed (22003): "the sound server went away at 0:03", or the
+// system's text for the failure of its output; "" for 0.
+std::string EndProblem(std::int32_t end_error, std::int32_t position_ms);
 
 }  // namespace tunebrix::hosts

@@ -2,9 +2,9 @@
 
 The control runs in one `tunebrix script` process, answered line by line, with
 a private server of its own that the test kills while a file plays. Playback
-ends as a natural end does, the mixer's reports follow the machine without
-sound, nothing hangs, and a server started again at the same address serves
-the next play.
+ends as a failure (22003 before PlayFinished), the mixer's reports follow the
+machine without sound, nothing hangs, and a server started again at the same
+address serves the next play.
 
 Needs a working engine; skips where creation reports that it has none.
 """
@@ -82,11 +82,12 @@ def test_server_killed_while_playing(tmp_path, server):
         volume = session.ask({"op": "call", "name": "MP3GetVolume"})
         assert (volume["value"], volume.get("events", [])) == ({"i4": 0}, [NO_SPEAKER_CONTROL])
 
-        # Playback ends by itself, as at the end of the file: the poll that
-        # sees it raises both events, and the engine is back at an open file.
+        # Playback ends by itself, but as a failure: the poll that sees it
+        # raises 22003 first, then both events of an end, and the engine is
+        # back at an open file.
         ended = session.ask({"op": "wait", "event": "PlayFinished", "timeout_ms": 15000})
         assert ended["ok"], ended
-        assert ended["events"][-2:] == [PLAY_FINISHED, MODE_CHANGED]
+        assert ended["events"][-3:] == [CANNOT_PLAY, PLAY_FINISHED, MODE_CHANGED]
         assert session.ask({"op": "pump", "ms": 800})["events"] == [MODE_CHANGED]
         assert session.ask({"op": "get", "name": "MP3GetPlayerMode"})["value"] == {"i2": 1}
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 
 #include "control/player_mode.h"
+#include "facade/reasons/end_problem.h"
 #include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/playlist/playlist.h"
@@ -806,9 +807,19 @@ void PlayerWindow::PlayFinished() {
 }
 
 void PlayerWindow::PlayEnded() {
-    ++finished_plays_;
     play_held_ = false;  // the engine is stopped
     pause_.Show(false);
+    if (const std::int32_t end_error = site_->player().LastEndError(); end_error != 0) {
+        // The output failed (the sound server went away), not the file: every
+        // row after it would fail the same way, so the queue stops here.
+        advance_on_finish_ = false;
+        const std::string reason =
+            reasons::EndProblem(end_error, site_->player().LastEndPosition()).text;
+        Status(QString("Error 22003: Can not play MP3 file: %1; %2")
+                   .arg(path_, QString::fromStdString(reason)));
+        return;
+    }
+    ++finished_plays_;
     Status("Finished");
     if (!advance_on_finish_) return;
     advance_on_finish_ = false;

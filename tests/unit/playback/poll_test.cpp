@@ -180,6 +180,25 @@ TEST_F(PollTest, AFailedPlayReportsCannotPlayBeforeItFinishes) {
     EXPECT_EQ(player.LastEndError(), 0);
 }
 
+// Where a failed play was is kept for the host's message ("went away at
+// 0:03"), though the control's own position goes back to 0 as after any end.
+TEST_F(PollTest, AFailedPlayKeepsWhereItWas) {
+    OpenAndPlay();
+    Poll();
+    engine.FailPlaying(ECONNRESET);
+    engine.position = 3250;
+    Poll();
+    EXPECT_EQ(player.LastEndError(), ECONNRESET);
+    EXPECT_EQ(player.LastEndPosition(), 3250);
+    EXPECT_EQ(player.get_MP3GetCurrentPos(), 0);
+
+    player.MP3Play();
+    EXPECT_EQ(player.LastEndPosition(), 0);
+    engine.FinishPlaying();
+    Poll();
+    EXPECT_EQ(player.LastEndPosition(), 0);
+}
+
 TEST_F(PollTest, AStoppedPlayAfterAFailedOneIsNoFailure) {
     OpenAndPlay();
     engine.FailPlaying(EIO);
