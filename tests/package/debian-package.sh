@@ -37,12 +37,17 @@ while IFS= read -r -d '' file; do
     [[ $(head -c 4 "$file" | od -An -c | tr -d ' ') == 177ELF ]] || continue
     elf_files=$((elf_files + 1))
     name=${file#"$work/files"}
-    readelf -SW "$file" | grep -Eq ' \.(debug_info|symtab) ' && fail "$name is not stripped"
+    # Read whole before matching: with pipefail, grep -q leaving early (or
+    # readelf's complaint about a debug file's missing interpreter) would
+    # fail the pipe whatever it found.
+    sections=$(readelf -SW "$file" 2>/dev/null || true)
+    grep -Eq ' \.(debug_info|symtab) ' <<<"$sections" && fail "$name is not stripped"
     id=$(readelf -nW "$file" | sed -n 's/.*Build ID: \([0-9a-f]*\).*/\1/p')
     [[ -n $id ]] || fail "$name has no build ID"
     debug=$work/debug/usr/lib/debug/.build-id/${id:0:2}/${id:2}.debug
     [[ -s $debug ]] || fail "the -dbgsym package lacks the debug information of $name"
-    readelf -SW "$debug" | grep -q ' \.debug_info ' || fail "$debug holds no debug information"
+    sections=$(readelf -SW "$debug" 2>/dev/null || true)
+    grep -q ' \.debug_info ' <<<"$sections" || fail "$debug holds no debug information"
 done < <(find "$work/files" -type f -print0)
 ((elf_files >= 4)) || fail "the package holds only $elf_files ELF files"
 
