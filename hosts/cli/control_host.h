@@ -33,6 +33,9 @@ class ControlHost final : private PlayerEvents {
     // Why the last play failed (TunebrixPlayer::LastEndError), 0 when it did not.
     std::int32_t LastEndError() const { return player_.LastEndError(); }
     HeadlessContainer& container() { return container_; }
+    // The engine's end notice and the poll it calls for (TunebrixPlayer's).
+    int EndNotice() { return player_.EndNotice(); }
+    bool PollOnNotice() { return player_.PollOnNotice(); }
 
     // Throws ControlFailure when creation reported a failure, naming the
     // engine library and why it could not be used.

@@ -110,7 +110,9 @@ class Player {
         KeyReader keys;
         HeadlessMessageLoop& loop = host_.container().loop();
         interrupt.WakeOnRaise(&loop);
-        if (keys.active()) loop.WatchReadable(STDIN_FILENO);
+        // The engine's notice wakes the loop at the end of a play, so that the
+        // next file starts without waiting for the control's next tick.
+        loop.WatchReadable({keys.active() ? STDIN_FILENO : -1, host_.EndNotice()});
         const int status = RunLoop(loop, interrupt, keys);
         loop.WatchReadable(-1);
         interrupt.WakeOnRaise(nullptr);
@@ -132,8 +134,12 @@ class Player {
 
         StartNext();
         while (!done_) {
-            loop.RunUntil([&] { return done_ || interrupt.raised() || keys.Pending(); },
-                          kLongestWaitMs);
+            loop.RunUntil(
+                [&] {
+                    host_.PollOnNotice();
+                    return done_ || interrupt.raised() || keys.Pending();
+                },
+                kLongestWaitMs);
             if (done_) break;
             if (interrupt.raised()) {
                 Quit();
