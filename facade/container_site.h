@@ -35,6 +35,9 @@ class ContainerSite : public Site {
 
     PlayerInterface& control() override { return *control_; }
     void Poll() override { control_->Poll(); }
+    bool PollOnNotice() override { return control_->PollOnNotice(); }
+    bool QueueFile(const WideString& path) override { return control_->QueueFile(path); }
+    std::vector<WideString> TakeStartedFiles() override { return control_->TakeStartedFiles(); }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
 
   protected:

@@ -17,6 +17,11 @@ class QtSite final : public Site {
     void Create(PlayerEvents& events) override { control_site_->Create(events); }
     PlayerInterface& control() override { return control_site_->control(); }
     void Poll() override { control_site_->Poll(); }
+    bool PollOnNotice() override { return control_site_->PollOnNotice(); }
+    bool QueueFile(const WideString& path) override { return control_site_->QueueFile(path); }
+    std::vector<WideString> TakeStartedFiles() override {
+        return control_site_->TakeStartedFiles();
+    }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
     // Runs the Qt event loop until `done` or the timeout.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;
