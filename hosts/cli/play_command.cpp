@@ -136,7 +136,7 @@ class Player {
         while (!done_) {
             loop.RunUntil(
                 [&] {
-                    host_.PollOnNotice();
+                    if (host_.PollOnNotice()) FollowQueue();
                     return done_ || interrupt.raised() || keys.Pending();
                 },
                 kLongestWaitMs);
@@ -177,6 +177,7 @@ class Player {
                 ClearStatus();
                 std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
+                QueueFollowing();
                 return;
             } catch (const ControlFailure& e) {
                 ClearStatus();
@@ -191,8 +192,31 @@ class Player {
         done_ = true;
     }
 
+    // Without a range the files after the current one are queued, so that
+    // those of its format follow in the same stream with no gap; the first
+    // that does not open is left to StartNext, which reports it.
+    void QueueFollowing() {
+        if (range_.from || range_.to) return;
+        for (std::size_t next = index_ + 1; next < files_.size(); ++next) {
+            if (!host_.Queue(files_[next])) return;
+        }
+    }
+
+    // The queued files that started to be heard since the last look.
+    void FollowQueue() {
+        for (std::size_t started = host_.TakeStartedCount(); started > 0; --started) {
+            if (index_ + 1 >= files_.size()) break;
+            ClearStatus();
+            std::printf("finished %s\n", shown().c_str());
+            ++index_;
+            std::printf("playing %s\n", shown().c_str());
+            std::fflush(stdout);
+        }
+    }
+
     void OnEnd() {
         if (quitting_ || done_) return;
+        FollowQueue();  // a file that started just before the end
         ClearStatus();
         std::printf("finished %s\n", shown().c_str());
         std::fflush(stdout);
