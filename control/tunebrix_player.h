@@ -8,7 +8,10 @@
 // thread writes PlayEndFlag, whose address the control hands to the engine.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "control/connection_point.h"
 #include "control/control_state.h"
@@ -62,6 +65,23 @@ class TunebrixPlayer final : public PlayerInterface {
     std::int32_t LastEndPosition() const { return state_.LastEndPositionMs; }
     // One tick of the poll timer.
     void Poll();
+    // The engine's end notice: a descriptor that becomes readable when a play
+    // ends or a queued file starts to be heard; -1 when the engine has none.
+    // A host waits on it beside its own, then calls PollOnNotice().
+    int EndNotice();
+    // Takes the engine's notice and, when something happened, runs one poll
+    // now, so that its events are raised at once instead of at the next tick.
+    // Answers whether it polled.
+    bool PollOnNotice();
+    // Plays `mp3Path` after the current play and the files queued before it,
+    // in the same output stream when it has the same format (the engine's
+    // SessionQueue). False when no play runs or the file does not open. When
+    // it starts to be heard, PollOnNotice() makes it the control's file (its
+    // length, facts and tag) and TakeStartedFiles() names it; the play
+    // finishes after the last file. MP3Stop and MP3Close clear the queue.
+    bool QueueFile(const WideString& mp3Path);
+    // The queued files that started to be heard since the last call, oldest first.
+    std::vector<WideString> TakeStartedFiles() { return std::exchange(started_files_, {}); }
     bool poll_timer_enabled() const { return poll_timer_enabled_; }
 
     // ---- PlayerInterface
@@ -125,6 +145,8 @@ class TunebrixPlayer final : public PlayerInterface {
 
   private:
     void PollOnce();
+    // The facts and the tag of the file the engine has now, as MP3Open reads them.
+    void TakeFileFacts(const WideString& mp3Path);
     // The engine's reason for the end of the last play; 0 when it cannot say.
     std::int32_t EngineEndError();
     // Creation's steps.
@@ -151,6 +173,8 @@ class TunebrixPlayer final : public PlayerInterface {
     Container& container_;
     std::unique_ptr<EngineApi> owned_engine_;
     EngineApi* engine_ = nullptr;
+    std::deque<WideString> queued_files_;
+    std::vector<WideString> started_files_;
     kernel::FileSystem* files_ = nullptr;
     multimedia::Multimedia* multimedia_ = nullptr;
     ControlState state_;

@@ -20,6 +20,7 @@ class EngineApi {
 #define TUNEBRIX_ENGINE_API_CALL(name, parameters, arguments) \
     virtual std::int32_t name parameters = 0;
     TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_ENGINE_API_CALL)
+    TUNEBRIX_ENGINE_SESSION_CALLS(TUNEBRIX_ENGINE_API_CALL)
 #undef TUNEBRIX_ENGINE_API_CALL
 };
 

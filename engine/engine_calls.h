@@ -32,6 +32,12 @@
     X(SetPriority, (std::int32_t windows_priority), (windows_priority))             \
     X(SetOutputDevice, (std::int32_t device, const char* path), (device, path))
 
+// The calls only a session answers (SessionEndNotice, ...), with no flat form.
+#define TUNEBRIX_ENGINE_SESSION_CALLS(X) \
+    X(EndNotice, (), ())                 \
+    X(TakeNotice, (), ())                \
+    X(Queue, (const char* path), (path))
+
 struct TunebrixSession;
 
 namespace tunebrix::engine_calls {

@@ -28,4 +28,13 @@ enum OutputDevice : std::int32_t {
 // decodes (TUNEBRIX_END_SAME_FILE of engine.h; the engine checks the two agree).
 inline constexpr std::int32_t kEndSameFile = 0x10000;
 
+// What a session's end notice tells (the TUNEBRIX_NOTICE_* bits of engine.h,
+// which the engine checks agree).
+enum EngineNotice : std::int32_t {
+    kNoticeEnded = 1,
+    kNoticeStopped = 2,
+    kNoticeFailed = 4,
+    kNoticeTrackChanged = 8,
+};
+
 }  // namespace tunebrix

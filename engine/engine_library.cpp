@@ -128,6 +128,7 @@ std::int32_t EngineLibrary::Open(const char* path) {
                                      std::make_tuple arguments);              \
     }
 TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_BIND_SESSION_CALL)
+TUNEBRIX_ENGINE_SESSION_CALLS(TUNEBRIX_BIND_SESSION_CALL)
 #undef TUNEBRIX_BIND_SESSION_CALL
 
 }  // namespace tunebrix

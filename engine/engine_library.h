@@ -55,6 +55,7 @@ class EngineLibrary final : public EngineApi {
 #define TUNEBRIX_ENGINE_LIBRARY_CALL(name, parameters, arguments) \
     std::int32_t name parameters override;
     TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_ENGINE_LIBRARY_CALL)
+    TUNEBRIX_ENGINE_SESSION_CALLS(TUNEBRIX_ENGINE_LIBRARY_CALL)
 #undef TUNEBRIX_ENGINE_LIBRARY_CALL
 
   private:

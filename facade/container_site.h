@@ -37,6 +37,9 @@ class ContainerSite : public Site {
     std::int32_t LastEndError() override { return control_ ? control_->LastEndError() : 0; }
     std::int32_t LastEndPosition() override { return control_ ? control_->LastEndPosition() : 0; }
     void Poll() override { control_->Poll(); }
+    bool PollOnNotice() override { return control_->PollOnNotice(); }
+    bool QueueFile(const WideString& path) override { return control_->QueueFile(path); }
+    std::vector<WideString> TakeStartedFiles() override { return control_->TakeStartedFiles(); }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
 
   protected:

@@ -229,6 +229,16 @@ struct Player::Impl final : PlayerEvents {
     std::string wav_file;
     std::function<void(const Error&)> on_error;
     std::function<void()> on_play_finished;
+    std::function<void(const std::filesystem::path&)> on_track_changed;
+
+    // Looks at once when the engine's notice says something happened, and
+    // tells of the queued files that started.
+    void LookOnNotice() {
+        site->PollOnNotice();
+        for (const WideString& file : site->TakeStartedFiles()) {
+            if (on_track_changed) on_track_changed(std::filesystem::path(narrow_utf8(file)));
+        }
+    }
     std::function<void(PlayMode)> on_mode_changed;
     std::vector<Error>* collecting = nullptr;
     std::vector<Error> unhandled;
@@ -291,6 +301,11 @@ void Player::open(const std::filesystem::path& file) {
     impl_->playing_file = host_path;
     impl_->file_open = true;
     impl_->Expect(PlayMode::stopped);
+}
+
+bool Player::queue(const std::filesystem::path& file) {
+    if (!impl_->file_open) return false;
+    return impl_->site->QueueFile(impl_->Path(file));
 }
 
 void Player::close() {
@@ -573,20 +588,38 @@ void Player::on_mode_changed(std::function<void(PlayMode)> callback) {
     impl_->on_mode_changed = std::move(callback);
 }
 
+void Player::on_track_changed(std::function<void(const std::filesystem::path&)> callback) {
+    impl_->on_track_changed = std::move(callback);
+}
+
 bool Player::wait_until_ended(milliseconds timeout) {
     if (impl_->ended) return true;
     if (!impl_->awaiting_end) return false;
-    return impl_->Run(
-        [&] { return impl_->site->RunUntil([this] { return impl_->ended; }, timeout); });
+    return impl_->Run([&] {
+        return impl_->site->RunUntil(
+            [this] {
+                impl_->LookOnNotice();  // the end is seen when the engine tells it
+                return impl_->ended;
+            },
+            timeout);
+    });
 }
 
 void Player::run_for(milliseconds duration) {
-    impl_->Run([&] { return impl_->site->RunUntil([] { return false; }, duration); });
+    impl_->Run([&] {
+        return impl_->site->RunUntil(
+            [this] {
+                impl_->LookOnNotice();
+                return false;
+            },
+            duration);
+    });
 }
 
 void Player::process_events() {
     impl_->Run([&] {
         impl_->site->ProcessPendingMessages();
+        impl_->LookOnNotice();
         return true;
     });
 }

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "tunebrix/player_interface.h"
 
@@ -27,6 +28,12 @@ class Site {
 
     // One look of the control's poll now, outside its timer.
     virtual void Poll() = 0;
+    // One look now if the engine's end notice says something happened since
+    // the last; true when it looked.
+    virtual bool PollOnNotice() = 0;
+    // The control's queue (TunebrixPlayer::QueueFile, TakeStartedFiles).
+    virtual bool QueueFile(const WideString& path) = 0;
+    virtual std::vector<WideString> TakeStartedFiles() = 0;
     // Runs the site's events that are due now.
     virtual void ProcessPendingMessages() = 0;
     // Runs events until `done` or until `timeout` has passed; true when done.

@@ -19,23 +19,7 @@ void TunebrixPlayer::MP3Open(WideString& mp3Path) {
             opened = engine().Open(ansi_path.c_str()) != 0;
         }
         if (opened) {
-            const tags::TagFields tag = tags::ReadTag(mp3Path, files());
-            state_.MP3Title = tag.title;
-            state_.MP3Interpret = tag.interpret;
-            state_.MP3Album = tag.album;
-            state_.MP3Year = tag.year;
-            state_.MP3Comment = tag.comment;
-            state_.MP3HasTaggedInfo = tag.has_tag;
-
-            state_.LengthMs = engine().GetLength();
-            state_.TimeLength = time_of_day_from_milliseconds(state_.LengthMs);
-            state_.MP3GetLength = state_.LengthMs;
-            state_.MP3GetFrequency = engine().GetFrequency();
-            state_.MP3GetBitrate = engine().GetBitrate();
-            state_.MP3GetLayer = static_cast<std::int16_t>(engine().GetLayer());
-            state_.MP3GetStereoModeLong = static_cast<std::int16_t>(engine().GetStereoMode());
-            state_.SeekableFlag = engine().Seekable();
-            state_.IsOpen = VariantBool::True;
+            TakeFileFacts(mp3Path);
             return;
         }
     } catch (const std::exception&) {
@@ -46,6 +30,26 @@ void TunebrixPlayer::MP3Open(WideString& mp3Path) {
         *text = tags::kNoInformation;
     }
     events_.RaiseReturnError(errors::kInvalidFile);
+}
+
+void TunebrixPlayer::TakeFileFacts(const WideString& mp3Path) {
+    const tags::TagFields tag = tags::ReadTag(mp3Path, files());
+    state_.MP3Title = tag.title;
+    state_.MP3Interpret = tag.interpret;
+    state_.MP3Album = tag.album;
+    state_.MP3Year = tag.year;
+    state_.MP3Comment = tag.comment;
+    state_.MP3HasTaggedInfo = tag.has_tag;
+
+    state_.LengthMs = engine().GetLength();
+    state_.TimeLength = time_of_day_from_milliseconds(state_.LengthMs);
+    state_.MP3GetLength = state_.LengthMs;
+    state_.MP3GetFrequency = engine().GetFrequency();
+    state_.MP3GetBitrate = engine().GetBitrate();
+    state_.MP3GetLayer = static_cast<std::int16_t>(engine().GetLayer());
+    state_.MP3GetStereoModeLong = static_cast<std::int16_t>(engine().GetStereoMode());
+    state_.SeekableFlag = engine().Seekable();
+    state_.IsOpen = VariantBool::True;
 }
 
 }  // namespace tunebrix

@@ -82,6 +82,7 @@ void TunebrixPlayer::MP3Pause() {
 }
 
 void TunebrixPlayer::MP3Stop() {
+    queued_files_.clear();
     if (!is_true(state_.IsOpen)) return;
     if (engine().Stop() == 0) events_.RaiseReturnError(errors::kStopFailed);
 }
@@ -91,6 +92,7 @@ void TunebrixPlayer::MP3Seek(std::int32_t& sValue) {
 }
 
 void TunebrixPlayer::MP3Close() {
+    queued_files_.clear();
     if (is_true(state_.IsOpen)) {
         engine().Stop();
         // A poll that is due runs here, with the host's handlers.

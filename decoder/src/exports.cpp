@@ -20,17 +20,28 @@ struct TunebrixSession {
 namespace {
 
 static_assert(tunebrix::kEndSameFile == TUNEBRIX_END_SAME_FILE);
+static_assert(tunebrix::kNoticeEnded == TUNEBRIX_NOTICE_ENDED &&
+              tunebrix::kNoticeStopped == TUNEBRIX_NOTICE_STOPPED &&
+              tunebrix::kNoticeFailed == TUNEBRIX_NOTICE_FAILED &&
+              tunebrix::kNoticeTrackChanged == TUNEBRIX_NOTICE_TRACK_CHANGED);
 
 std::mutex g_calls;
 std::unique_ptr<tunebrix::engine::Player> g_player;
 
 // Each export has the type the list of calls gives it.
-#define TUNEBRIX_CHECK_EXPORTS(name, parameters, arguments)                                     \
-    static_assert(std::is_same_v<decltype(&::name), std::int32_t(*) parameters>);                \
-    static_assert(std::is_same_v<decltype(&::Session##name),                                     \
-                                 tunebrix::engine_calls::WithSession<std::int32_t parameters>::type>);
+#define TUNEBRIX_CHECK_EXPORTS(name, parameters, arguments)                       \
+    static_assert(std::is_same_v<decltype(&::name), std::int32_t(*) parameters>); \
+    static_assert(                                                                \
+        std::is_same_v<decltype(&::Session##name),                                \
+                       tunebrix::engine_calls::WithSession<std::int32_t parameters>::type>);
 TUNEBRIX_ENGINE_PLAYER_CALLS(TUNEBRIX_CHECK_EXPORTS)
 #undef TUNEBRIX_CHECK_EXPORTS
+#define TUNEBRIX_CHECK_SESSION_EXPORTS(name, parameters, arguments) \
+    static_assert(                                                  \
+        std::is_same_v<decltype(&::Session##name),                  \
+                       tunebrix::engine_calls::WithSession<std::int32_t parameters>::type>);
+TUNEBRIX_ENGINE_SESSION_CALLS(TUNEBRIX_CHECK_SESSION_EXPORTS)
+#undef TUNEBRIX_CHECK_SESSION_EXPORTS
 
 constexpr int32_t kCommandWithoutPlayer = 0;
 constexpr int32_t kQueryWithoutPlayer = -1;
@@ -263,6 +274,18 @@ int32_t SessionSetPriority(TunebrixSession* session, int32_t windows_thread_prio
 
 int32_t SessionSetOutputDevice(TunebrixSession* session, int32_t device, const char* path) {
     return session_command(session, [&](auto& p) { return p.set_output_device(device, path); });
+}
+
+int32_t SessionEndNotice(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.end_notice(); });
+}
+
+int32_t SessionTakeNotice(TunebrixSession* session) {
+    return session_query(session, [](auto& p) { return p.take_notice(); });
+}
+
+int32_t SessionQueue(TunebrixSession* session, const char* path) {
+    return session_command(session, [&](auto& p) { return p.queue(path); });
 }
 
 }  // extern "C"

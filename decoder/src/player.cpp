@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "decoder/include/tunebrix/engine.h"
 #include "decoder/src/wav_file_stream.h"
 #include "platform/kernel/host_path.h"
 
@@ -42,6 +43,7 @@ std::int32_t Player::open(const char* ansi_path) {
     std::unique_ptr<MpegFile> file = MpegFile::open(*path);
     if (!file) return 0;
     file_ = std::move(file);
+    queued_.clear();
     start_ms_ = 0;
     position_sample_ = 0;
     mode_ = kFileOpen;
@@ -80,9 +82,15 @@ std::int32_t Player::play(std::int32_t start_ms, std::int32_t stop_ms, std::int1
             return 1;
         }
         mode_ = kPlaying;
-        session_ =
-            std::make_unique<PlaySession>(*file_, std::move(output.stream), range, priority_, mode_,
-                                          reinterpret_cast<unsigned char*>(end_flag_));
+        OutputOpener reopen;
+        if (output_ == Output::sound_server) {
+            reopen = [](const multimedia::PcmFormat& format) {
+                return multimedia::open_sound_server_stream(format, kStreamName, kServerTimeout);
+            };
+        }
+        session_ = std::make_unique<PlaySession>(file_, std::move(output.stream), range, priority_,
+                                                 mode_, reinterpret_cast<unsigned char*>(end_flag_),
+                                                 notice_, std::move(reopen), std::move(queued_));
     } catch (const std::system_error& e) {
         not_started();
         end_error_ = e.code().value();  // EAGAIN: no thread for the play
@@ -113,6 +121,7 @@ Player::OpenedOutput Player::open_output() const {
 }
 
 std::int32_t Player::stop() {
+    queued_.clear();
     const std::int32_t mode = mode_;
     if (mode != kEnded && mode != kPlaying && mode != kPaused) return 0;
     end_session();
@@ -123,11 +132,19 @@ std::int32_t Player::stop() {
 void Player::end_session() {
     if (!session_) return;
     const bool ended_by_itself = session_->stop();
-    position_sample_ = session_->position_sample();
+    const FilePosition heard = session_->heard();
+    if (heard.file != file_) {
+        file_ = heard.file;  // a queued file became the player's
+        start_ms_ = 0;
+    }
+    position_sample_ = heard.sample;
     // A play that failed keeps its reason past the Stop that follows its end.
     end_error_ = ended_by_itself ? session_->end_error() : 0;
     session_.reset();
-    if (!ended_by_itself) write_flag(0);
+    if (!ended_by_itself) {
+        write_flag(0);
+        notice_.raise(TUNEBRIX_NOTICE_STOPPED);
+    }
 }
 
 std::int32_t Player::pause(std::int32_t resume) {
@@ -142,6 +159,7 @@ std::int32_t Player::pause(std::int32_t resume) {
 }
 
 std::int32_t Player::close() {
+    queued_.clear();
     if (mode_ == kNoFile) return 0;
     end_session();
     file_.reset();
@@ -153,9 +171,12 @@ std::int32_t Player::close() {
 std::int32_t Player::seek(std::int32_t position_ms) {
     const std::int32_t mode = mode_;
     const auto position = static_cast<std::uint32_t>(position_ms);
-    const auto length = static_cast<std::uint32_t>(file_ ? file_->facts().length_ms : 0);
+    const auto length = static_cast<std::uint32_t>(file_ ? current_file()->facts().length_ms : 0);
     if ((mode != kPlaying && mode != kPaused) || !session_ || position > length) return 0;
-    session_->seek(position == length ? file_->facts().length_samples : sample_of(position));
+    const std::shared_ptr<MpegFile> file = current_file();
+    session_->seek(file, position == length
+                             ? file->facts().length_samples
+                             : static_cast<std::uint64_t>(position) * file->facts().rate / 1000);
     return 1;
 }
 
@@ -163,26 +184,47 @@ std::int32_t Player::seekable() const {
     return file_ ? 1 : 0;
 }
 
+std::shared_ptr<MpegFile> Player::current_file() const {
+    return session_ ? session_->heard().file : file_;
+}
+
 std::int32_t Player::length() const {
-    return file_ ? file_->facts().length_ms : -1;
+    return file_ ? current_file()->facts().length_ms : -1;
 }
 
 std::int32_t Player::current_position() {
     if (!file_) return -1;
-    return ms_of(session_ ? session_->position_sample() : position_sample_);
+    if (!session_) return ms_of(*file_, position_sample_);
+    const FilePosition heard = session_->heard();
+    return ms_of(*heard.file, heard.sample);
 }
 
 std::int32_t Player::frequency() const {
-    return file_ ? static_cast<std::int32_t>(file_->facts().rate) : -1;
+    return file_ ? static_cast<std::int32_t>(current_file()->facts().rate) : -1;
 }
 std::int32_t Player::bitrate() const {
-    return file_ ? file_->facts().bitrate : -1;
+    return file_ ? current_file()->facts().bitrate : -1;
 }
 std::int32_t Player::layer() const {
-    return file_ ? file_->facts().layer : -1;
+    return file_ ? current_file()->facts().layer : -1;
 }
 std::int32_t Player::stereo_mode() const {
-    return file_ ? file_->facts().channel_mode : -1;
+    return file_ ? current_file()->facts().channel_mode : -1;
+}
+
+std::int32_t Player::queue(const char* ansi_path) {
+    const std::int32_t mode = mode_;
+    const bool running = (mode == kPlaying || mode == kPaused) && session_;
+    if (!running && mode != kFileOpen) return 0;
+    const std::optional<std::string> path = host_path(ansi_path);
+    if (!path) return 0;
+    std::shared_ptr<MpegFile> file = MpegFile::open(*path);
+    if (!file) return 0;
+    if (!running) {
+        queued_.push_back(std::move(file));
+        return 1;
+    }
+    return session_->enqueue(std::move(file)) ? 1 : 0;
 }
 
 // 0 while a session runs and until it fails.
@@ -239,11 +281,11 @@ std::uint64_t Player::start_sample_of(std::uint32_t ms) const {
 
 // Rounded up, so that a position given in milliseconds reads back unchanged;
 // never past the length.
-std::int32_t Player::ms_of(std::uint64_t sample) const {
-    const std::uint64_t rate = file_->facts().rate;
+std::int32_t Player::ms_of(const MpegFile& file, std::uint64_t sample) {
+    const std::uint64_t rate = file.facts().rate;
     const std::uint64_t ms = (sample * 1000 + rate - 1) / rate;
     return static_cast<std::int32_t>(
-        std::min<std::uint64_t>(ms, static_cast<std::uint64_t>(file_->facts().length_ms)));
+        std::min<std::uint64_t>(ms, static_cast<std::uint64_t>(file.facts().length_ms)));
 }
 
 }  // namespace tunebrix::engine

@@ -6,9 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 
+#include "decoder/src/end_notice.h"
 #include "decoder/src/mpeg_file.h"
 #include "decoder/src/play_session.h"
 #include "decoder/src/thread_priority.h"
@@ -37,6 +39,12 @@ class Player {
     std::int32_t end_error() const;
     std::int32_t set_priority(std::int32_t windows_priority);
     std::int32_t set_output_device(std::int32_t device, const char* ansi_path);
+    std::int32_t end_notice() const { return notice_.fd(); }
+    std::int32_t take_notice() { return notice_.take(); }
+    // Plays the MPEG file at `ansi_path` after the current play, or after the
+    // next play while a file is open and stopped (and after what is queued
+    // already); 1 when queued, 0 without a file or when it does not open.
+    std::int32_t queue(const char* ansi_path);
 
   private:
     enum class Output { sound_server, wave_file };
@@ -46,16 +54,20 @@ class Player {
         int error = 0;  // why there is no stream
     };
     OpenedOutput open_output() const;
+    // The file the listener hears (or the player's file without a play).
+    std::shared_ptr<MpegFile> current_file() const;
     // Ends the session, if any; the flag's byte goes to 0 unless playback had
     // ended by itself.
     void end_session();
     void write_flag(unsigned char value);
     std::uint64_t sample_of(std::uint32_t ms) const;
     std::uint64_t start_sample_of(std::uint32_t ms) const;
-    std::int32_t ms_of(std::uint64_t sample) const;
+    static std::int32_t ms_of(const MpegFile& file, std::uint64_t sample);
 
     std::atomic<std::int32_t> mode_ = kNoFile;
-    std::unique_ptr<MpegFile> file_;
+    EndNotice notice_;
+    std::shared_ptr<MpegFile> file_;                // shared with the play thread
+    std::deque<std::shared_ptr<MpegFile>> queued_;  // for the next play
     std::unique_ptr<PlaySession> session_;
     std::uint32_t start_ms_ = 0;
     std::uint64_t position_sample_ = 0;  // while no session runs

@@ -32,6 +32,10 @@ void ControlHost::Open(const std::string& path) {
                          not_opened ? hosts::ReadProblem(path) : std::string());
 }
 
+bool ControlHost::Queue(const std::string& path) {
+    return player_.QueueFile(widen_file_name(path));
+}
+
 void ControlHost::CheckCreated() {
     auto reports = TakeReports();
     if (reports.empty()) return;

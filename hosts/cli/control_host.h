@@ -35,6 +35,13 @@ class ControlHost final : private PlayerEvents {
     // Where that play was when it failed, in milliseconds.
     std::int32_t LastEndPosition() const { return player_.LastEndPosition(); }
     HeadlessContainer& container() { return container_; }
+    // The engine's end notice and the poll it calls for (TunebrixPlayer's).
+    int EndNotice() { return player_.EndNotice(); }
+    bool PollOnNotice() { return player_.PollOnNotice(); }
+    // Queues a host path (absolute) to follow the play (TunebrixPlayer::QueueFile).
+    bool Queue(const std::string& path);
+    // How many queued files started to be heard since the last call.
+    std::size_t TakeStartedCount() { return player_.TakeStartedFiles().size(); }
 
     // Throws ControlFailure when creation reported a failure, naming the
     // engine library and why it could not be used.

@@ -80,15 +80,20 @@ int convert_command(int argc, char** argv) {
         StatusLine bar;
         HeadlessMessageLoop& loop = host.container().loop();
         interrupt.WakeOnRaise(&loop);
+        loop.WatchReadable(host.EndNotice());  // the end is polled as soon as the engine tells it
         struct WakeEnd {
             InterruptFlag& interrupt;
-            ~WakeEnd() { interrupt.WakeOnRaise(nullptr); }
-        } wake_end{interrupt};
+            HeadlessMessageLoop& loop;
+            ~WakeEnd() {
+                interrupt.WakeOnRaise(nullptr);
+                loop.WatchReadable(-1);
+            }
+        } wake_end{interrupt, loop};
         std::int64_t bar_due = 0;
         while (!ended) {
             const std::int64_t wait =
                 bar.live() ? std::max<std::int64_t>(bar_due - loop.NowMs(), 0) : kLongestWaitMs;
-            loop.RunUntil([&] { return ended || interrupt.raised(); },
+            loop.RunUntil([&] { return host.PollOnNotice(), ended || interrupt.raised(); },
                           static_cast<std::int32_t>(wait));
             if (interrupt.raised()) {
                 bar.Clear();

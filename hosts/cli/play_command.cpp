@@ -112,7 +112,9 @@ class Player {
         KeyReader keys;
         HeadlessMessageLoop& loop = host_.container().loop();
         interrupt.WakeOnRaise(&loop);
-        if (keys.active()) loop.WatchReadable(STDIN_FILENO);
+        // The engine's notice wakes the loop at the end of a play, so that the
+        // next file starts without waiting for the control's next tick.
+        loop.WatchReadable({keys.active() ? STDIN_FILENO : -1, host_.EndNotice()});
         const int status = RunLoop(loop, interrupt, keys);
         loop.WatchReadable(-1);
         interrupt.WakeOnRaise(nullptr);
@@ -134,8 +136,12 @@ class Player {
 
         StartNext();
         while (!done_) {
-            loop.RunUntil([&] { return done_ || interrupt.raised() || keys.Pending(); },
-                          kLongestWaitMs);
+            loop.RunUntil(
+                [&] {
+                    if (host_.PollOnNotice()) FollowQueue();
+                    return done_ || interrupt.raised() || keys.Pending();
+                },
+                kLongestWaitMs);
             if (done_) break;
             if (interrupt.raised()) {
                 Quit();
@@ -173,6 +179,7 @@ class Player {
                 ClearStatus();
                 std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
+                QueueFollowing();
                 return;
             } catch (const ControlFailure& e) {
                 ClearStatus();
@@ -199,8 +206,31 @@ class Player {
         }
     }
 
+    // Without a range the files after the current one are queued, so that
+    // those of its format follow in the same stream with no gap; the first
+    // that does not open is left to StartNext, which reports it.
+    void QueueFollowing() {
+        if (range_.from || range_.to) return;
+        for (std::size_t next = index_ + 1; next < files_.size(); ++next) {
+            if (!host_.Queue(files_[next])) return;
+        }
+    }
+
+    // The queued files that started to be heard since the last look.
+    void FollowQueue() {
+        for (std::size_t started = host_.TakeStartedCount(); started > 0; --started) {
+            if (index_ + 1 >= files_.size()) break;
+            ClearStatus();
+            std::printf("finished %s\n", shown().c_str());
+            ++index_;
+            std::printf("playing %s\n", shown().c_str());
+            std::fflush(stdout);
+        }
+    }
+
     void OnEnd() {
         if (quitting_ || done_) return;
+        FollowQueue();  // a file that started just before the end
         ClearStatus();
         if (const std::int32_t end_error = host_.LastEndError(); end_error != 0) {
             // The output failed (the sound server went away), not the file:

@@ -105,6 +105,19 @@ class TUNEBRIX_API Player {
     /// @param file the MP3 file; relative to the directory the player was made in
     /// @throws Error 22001 when the file is missing or holds no MPEG audio
     void open(const std::filesystem::path& file);
+    /// Queues an MP3 file to follow the play: it plays whole after the play
+    /// that runs (or, with a file open and stopped, after the next play()) and
+    /// the files queued before it. A file of the same sample rate and channel
+    /// count follows in the same output stream with no sample added or lost;
+    /// on the sound server one of another format plays on in a new stream,
+    /// while a WAV output (output_to_wav()) ends the play before it. When the
+    /// file starts to be heard, on_track_changed() is called;
+    /// wait_until_ended() and on_play_finished() see the end of the last
+    /// file. stop(), close() and open() clear the queue.
+    /// @param file the MP3 file; relative to the directory the player was made in
+    /// @return false when it was not queued: no file is open, the play has
+    ///         ended, or the file is missing or holds no MPEG audio
+    bool queue(const std::filesystem::path& file);
     /// Stops what plays and closes the open file; with nothing open, does
     /// nothing.
     /// @throws Error 22006 when the engine fails to close an open file
@@ -301,11 +314,18 @@ class TUNEBRIX_API Player {
     /// its looks (every 350 ms while events run).
     /// @param callback called with the new mode
     void on_mode_changed(std::function<void(PlayMode)> callback);
+    /// Sets the callback for a queued file (queue()) that has started to be
+    /// heard: from then on it is the player's file (length(), position(), the
+    /// tag and the facts are its own).
+    /// @param callback called with the file's path, as queue() was given it
+    ///        made absolute
+    void on_track_changed(std::function<void(const std::filesystem::path&)> callback);
     //@}
 
     /// @name Running events (for hosts without an event loop)
     //@{
-    /// Runs events until the play has ended or `timeout` has passed.
+    /// Runs events until the play has ended (with the files queued behind
+    /// it: queue()) or `timeout` has passed.
     /// @param timeout the longest time to wait
     /// @return true when the play ended (at once when it had ended already);
     ///         false at the timeout, or at once when no play was started

@@ -131,11 +131,14 @@ void HeadlessMessageLoop::WaitUntil(std::int64_t ms) {
         std::lock_guard lock(incoming_mutex_);
         if (!incoming_.empty()) return;
     }
-    pollfd fds[2] = {{wake_fd_.get(), POLLIN, 0}, {watched_fd_, POLLIN, 0}};
+    std::vector<pollfd> fds{{wake_fd_.get(), POLLIN, 0}};
+    for (const int fd : watched_fds_) {
+        if (fd >= 0) fds.push_back({fd, POLLIN, 0});
+    }
     const int timeout = static_cast<int>(std::min<std::int64_t>(std::max<std::int64_t>(ms - now, 0),
                                                                 std::numeric_limits<int>::max()));
     // A signal ends the sleep early (EINTR), which is what its handler wants.
-    if (::poll(fds, watched_fd_ >= 0 ? 2 : 1, timeout) > 0 && (fds[0].revents & POLLIN) != 0) {
+    if (::poll(fds.data(), fds.size(), timeout) > 0 && (fds[0].revents & POLLIN) != 0) {
         std::uint64_t count = 0;
         [[maybe_unused]] const ssize_t read = ::read(wake_fd_.get(), &count, sizeof count);
     }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/unique_fd.h"
@@ -57,7 +58,9 @@ class HeadlessMessageLoop {
     void Wake();
     // Real clock only: the loop's sleep also ends when `fd` has input; -1
     // watches nothing. The loop only wakes; the caller reads.
-    void WatchReadable(int fd) { watched_fd_ = fd; }
+    void WatchReadable(int fd) { WatchReadable(std::vector<int>{fd}); }
+    // The same for several descriptors (negative ones are skipped).
+    void WatchReadable(std::vector<int> fds) { watched_fds_ = std::move(fds); }
 
     // Runs the loop for `ms` of (real or manual) time.
     void RunFor(std::int32_t ms);
@@ -102,7 +105,7 @@ class HeadlessMessageLoop {
     std::uint64_t next_sequence_ = 0;
 
     kernel::UniqueFd wake_fd_;  // an eventfd: written to wake the sleeping loop
-    int watched_fd_ = -1;
+    std::vector<int> watched_fds_;
     std::mutex incoming_mutex_;
     std::vector<std::function<void()>> incoming_;  // posted by other threads
 };

@@ -37,6 +37,24 @@ def test_files_play_one_after_another_to_their_ends(tunebrix, tmp_path):
     assert took >= 2.3  # played in real time, not skipped
 
 
+def sink_inputs():
+    listing = subprocess.run(["pactl", "list", "short", "sink-inputs"], capture_output=True,
+                             text=True).stdout
+    return {line.split("\t")[0] for line in listing.splitlines() if line}
+
+
+def test_files_of_one_format_play_in_one_stream(tunebrix, tmp_path):
+    files = [make_mp3(tmp_path / f"{name}.mp3", seconds=0.8) for name in ("a", "b", "c")]
+    proc = tunebrix.start("play", *files)
+    streams = set()
+    while proc.poll() is None:
+        streams |= sink_inputs()
+    out, err = proc.communicate()
+    assert proc.returncode == 0, err
+    assert out.splitlines() == [line for f in files for line in (f"playing {f}", f"finished {f}")]
+    assert len(streams) == 1
+
+
 def test_a_file_of_length_zero_is_reported_and_the_next_one_plays(tunebrix, tmp_path):
     blip = make_mp3(tmp_path / "blip.mp3", seconds=0.0005)
     tone = make_mp3(tmp_path / "tone.mp3", seconds=0.5)

@@ -4,6 +4,9 @@
 // a test change any answer or make a call fail as an unreachable library would.
 #pragma once
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <set>
@@ -18,6 +21,13 @@ namespace tunebrix::testing_support {
 
 class FakeEngine final : public EngineApi {
   public:
+    FakeEngine() = default;
+    ~FakeEngine() override {
+        if (notice_fd_ >= 0) ::close(notice_fd_);
+    }
+    FakeEngine(const FakeEngine&) = delete;
+    FakeEngine& operator=(const FakeEngine&) = delete;
+
     std::int32_t init() override {
         enter("init");
         if (mode != kNoPlayer) return 0;
@@ -55,7 +65,11 @@ class FakeEngine final : public EngineApi {
     std::int32_t Stop() override {
         enter("Stop");
         if (mode != kEnded && mode != kPlaying && mode != kPaused) return 0;
-        if (mode != kEnded) end_error = 0;  // a failure outlives the Stop after it
+        queued.clear();
+        if (mode != kEnded) {
+            end_error = 0;  // a failure outlives the Stop after it
+            RaiseNotice(kNoticeStopped);
+        }
         mode = kFileOpen;
         return 1;
     }
@@ -71,7 +85,11 @@ class FakeEngine final : public EngineApi {
     std::int32_t Close() override {
         enter("Close");
         if (mode == kNoPlayer || mode == kNoFile) return 0;
-        if (mode == kPlaying || mode == kPaused) end_error = 0;
+        queued.clear();
+        if (mode == kPlaying || mode == kPaused) {
+            end_error = 0;
+            RaiseNotice(kNoticeStopped);
+        }
         mode = kNoFile;
         return 1;
     }
@@ -106,17 +124,52 @@ class FakeEngine final : public EngineApi {
         return 1;
     }
 
-    // The play reaches its end by itself, as the engine's thread would.
-    void FinishPlaying() {
-        mode = kEnded;
-        position = length;
-        if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
+    // The notice: an eventfd made on first use, readable while bits wait.
+    std::int32_t EndNotice() override {
+        enter("EndNotice");
+        if (notice_fd_ < 0) notice_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        return notice_fd_;
     }
+    std::int32_t TakeNotice() override {
+        enter("TakeNotice");
+        std::uint64_t count = 0;
+        if (notice_fd_ >= 0) [[maybe_unused]]
+            auto n = ::read(notice_fd_, &count, sizeof count);
+        const std::int32_t taken = notice | track_changes << 8;
+        notice = 0;
+        track_changes = 0;
+        return taken;
+    }
+
+    // Queues while a play runs; StartQueued() plays the first one.
+    std::int32_t Queue(const char* path) override {
+        enter("Queue " + std::string(path));
+        if ((mode != kPlaying && mode != kPaused && mode != kFileOpen) || bad_files.contains(path))
+            return 0;
+        queued.push_back(path);
+        return 1;
+    }
+    // The first queued file starts to be heard: it becomes the file.
+    void StartQueued() {
+        queued.erase(queued.begin());
+        position = 0;
+        ++track_changes;
+        RaiseNotice(kNoticeTrackChanged);
+    }
+
+    // The play reaches its end by itself, as the engine's thread would.
+    void FinishPlaying() { EndPlaying(kNoticeEnded); }
     // The output fails: the play ends by itself, as the engine's thread ends
     // it, with `error` for GetEndError.
     void FailPlaying(std::int32_t error) {
-        FinishPlaying();
+        EndPlaying(kNoticeFailed);
         end_error = error;
+    }
+    void RaiseNotice(std::int32_t bits) {
+        notice |= bits;
+        const std::uint64_t one = 1;
+        if (notice_fd_ >= 0) [[maybe_unused]]
+            auto n = ::write(notice_fd_, &one, sizeof one);
     }
     // Calls with these names (first word) throw as an unreachable library does.
     std::set<std::string> unreachable;
@@ -137,8 +190,18 @@ class FakeEngine final : public EngineApi {
     std::int32_t stereo_mode = 1;
     std::int32_t seekable = 1;
     std::int16_t* end_flag = nullptr;
+    std::int32_t notice = 0;  // bits raised and not yet taken
+    std::vector<std::string> queued;
+    std::int32_t track_changes = 0;
 
   private:
+    void EndPlaying(std::int32_t bits) {
+        mode = kEnded;
+        position = length;
+        if (end_flag != nullptr) *reinterpret_cast<unsigned char*>(end_flag) = 1;
+        RaiseNotice(bits);
+    }
+    int notice_fd_ = -1;
     bool has_file() const { return mode != kNoPlayer && mode != kNoFile; }
     std::int32_t file_fact(std::int32_t value) const { return has_file() ? value : -1; }
     void enter(const std::string& call) {

@@ -171,8 +171,8 @@ TUNEBRIX_ENGINE_API TunebrixSession* SessionCreate(void);
 TUNEBRIX_ENGINE_API void SessionDestroy(TunebrixSession* session);
 
 TUNEBRIX_ENGINE_API int32_t SessionOpen(TunebrixSession* session, const char* path);
-TUNEBRIX_ENGINE_API int32_t SessionPlay(TunebrixSession* session, int32_t start_ms,
-                                        int32_t stop_ms, int16_t* end_flag);
+TUNEBRIX_ENGINE_API int32_t SessionPlay(TunebrixSession* session, int32_t start_ms, int32_t stop_ms,
+                                        int16_t* end_flag);
 TUNEBRIX_ENGINE_API int32_t SessionStop(TunebrixSession* session);
 TUNEBRIX_ENGINE_API int32_t SessionPause(TunebrixSession* session, int32_t resume);
 TUNEBRIX_ENGINE_API int32_t SessionClose(TunebrixSession* session);
@@ -190,6 +190,50 @@ TUNEBRIX_ENGINE_API int32_t SessionSetPriority(TunebrixSession* session,
                                                int32_t windows_thread_priority);
 TUNEBRIX_ENGINE_API int32_t SessionSetOutputDevice(TunebrixSession* session, int32_t device,
                                                    const char* path);
+
+// ---- What only a session offers
+//
+// The end notice: a file descriptor (an eventfd) that becomes readable when
+// something below happens to the session's play, so that its owner learns it
+// at once (poll() it with the owner's other descriptors) instead of asking
+// GetPlayerMode now and then. SessionTakeNotice tells what happened since the
+// last take, as a set of these bits, and drains the descriptor.
+#define TUNEBRIX_NOTICE_ENDED 1          // the play reached the end of its range (or queue)
+#define TUNEBRIX_NOTICE_STOPPED 2        // Stop, Close or SessionDestroy ended a running play
+#define TUNEBRIX_NOTICE_FAILED 4         // the play ended by a failure (see GetEndError)
+#define TUNEBRIX_NOTICE_TRACK_CHANGED 8  // a queued file started to be heard
+// How many queued files started to be heard, of a take's answer (at most 255).
+#define TUNEBRIX_NOTICE_TRACKS(taken) (((taken) >> 8) & 0xff)
+
+// The session's notice descriptor, the same for the session's whole life; it
+// belongs to the session (never close it). -1 for a null session.
+TUNEBRIX_ENGINE_API int32_t SessionEndNotice(TunebrixSession* session);
+// The TUNEBRIX_NOTICE_* bits raised since the last take (0 for none), with
+// the count of TUNEBRIX_NOTICE_TRACKS, and the descriptor is no longer readable until the next. -1
+// for a null session.
+TUNEBRIX_ENGINE_API int32_t SessionTakeNotice(TunebrixSession* session);
+
+// The queue: the MPEG file at `path` (ANSI, as SessionOpen takes it) plays
+// whole after the running play's range and the files queued before it; with
+// a file open and stopped (mode 1), after the range of the next play. Answers
+// 1 when queued; 0 in another mode (no file, or a play that has ended), or
+// when the file does not open.
+//
+// A file of the rate and channel count of the one before follows in the same
+// output stream: its first sample right after the last one of that file,
+// nothing added or lost (encoder delay and padding removed). On the sound
+// server a file of another format plays on in a new stream, once the one
+// before has been heard to its end. A WAV output takes only the format it was
+// created with: the play ends (by itself, as at the end of its range) before
+// a file of another format, and the rest of the queue is dropped.
+//
+// When a queued file starts to be heard (not when it is decoded, which is
+// earlier by the output's latency) it becomes the session's file: length,
+// frequency, bitrate, layer, stereo mode and position are its own, position
+// counting from its start, a seek seeks in it, and the notice raises
+// TUNEBRIX_NOTICE_TRACK_CHANGED. The play ends (mode 2, the flag's byte 1)
+// after the last file. Stop, Close, Open and SessionDestroy clear the queue.
+TUNEBRIX_ENGINE_API int32_t SessionQueue(TunebrixSession* session, const char* path);
 
 #ifdef __cplusplus
 }

@@ -119,6 +119,32 @@ TEST_F(FacadePlayerTest, PlaysToTheSoundServer) {
     EXPECT_GE(player.position(), 0ms);
 }
 
+// A queue of three copies of the tone into one WAV: each queued file is told
+// as it starts, the wait lasts to the end of the last one, and the WAV holds
+// the three joined.
+TEST_F(FacadePlayerTest, QueuedFilesFollowInOneWavAndAreToldAsTheyStart) {
+    for (const char* copy : {"two.mp3", "three.mp3"}) fs::copy_file(mp3_, dir_ / copy);
+    fs::current_path(dir_);
+    Player player;
+    EXPECT_FALSE(player.queue("two.mp3")) << "no file open";
+    player.open(mp3_);
+    std::vector<fs::path> started;
+    int finished = 0;
+    player.on_track_changed([&](const fs::path& file) { started.push_back(file); });
+    player.on_play_finished([&] { ++finished; });
+    player.output_to_wav(dir_ / "out.wav");
+    EXPECT_FALSE(player.queue("missing.mp3"));
+    ASSERT_TRUE(player.queue("two.mp3"));
+    ASSERT_TRUE(player.queue(dir_ / "three.mp3"));
+    player.play();
+    ASSERT_TRUE(player.wait_until_ended(20s));
+    EXPECT_EQ(finished, 1) << "one end, after the last file";
+    EXPECT_EQ(started, (std::vector<fs::path>{dir_ / "two.mp3", dir_ / "three.mp3"}));
+    // 16-bit stereo at 44.1 kHz: 176.4 bytes a millisecond.
+    EXPECT_NEAR(static_cast<double>(DataBytes(dir_ / "out.wav")),
+                3 * 176.4 * static_cast<double>(player.length().count()), 176.4 * 30);
+}
+
 TEST_F(FacadePlayerTest, WaitingWithNothingPlayingReturnsAtOnce) {
     Player player;
     const auto start = std::chrono::steady_clock::now();

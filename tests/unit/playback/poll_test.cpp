@@ -232,3 +232,37 @@ TEST_F(PollTest, NoPollAfterAFailedCreation) {
 
 }  // namespace
 }  // namespace tunebrix
+
+namespace tunebrix {
+namespace {
+
+class EndNoticeTest : public testing_support::OpenFileTest {};
+
+// The engine's notice runs the poll at once, so the end is reported without
+// waiting for the timer; without news nothing runs.
+TEST_F(EndNoticeTest, PollsOnlyWhenTheEngineTellsSomething) {
+    const int fd = player.EndNotice();
+    ASSERT_GE(fd, 0);
+    OpenAndPlay();
+    container.Tick();
+    sink.log.clear();
+    EXPECT_FALSE(player.PollOnNotice());
+    EXPECT_THAT(sink.log, ::testing::IsEmpty());
+
+    engine.FinishPlaying();
+    EXPECT_TRUE(player.PollOnNotice());
+    EXPECT_THAT(sink.log, ::testing::ElementsAre("PlayFinished", "PlaymodeChanged"));
+    EXPECT_EQ(engine.notice, 0) << "taken";
+    EXPECT_FALSE(player.PollOnNotice());
+}
+
+TEST_F(EndNoticeTest, AnEngineWithoutTheNoticeLeavesThePollToTheTimer) {
+    engine.unreachable = {"EndNotice", "TakeNotice"};
+    EXPECT_EQ(player.EndNotice(), -1);
+    OpenAndPlay();
+    engine.FinishPlaying();
+    EXPECT_FALSE(player.PollOnNotice());
+}
+
+}  // namespace
+}  // namespace tunebrix
