@@ -21,7 +21,9 @@ class PrivatePulseServer {
   public:
     explicit PrivatePulseServer(std::filesystem::path dir) : dir_(std::move(dir)) {}
     ~PrivatePulseServer() {
-        std::system(("'" + Script() + "' stop '" + dir_.string() + "' >/dev/null 2>&1").c_str());
+        // A server that cannot be stopped has nothing left to tell a test.
+        [[maybe_unused]] const int stopped = std::system(
+            ("'" + Script() + "' stop '" + dir_.string() + "' >/dev/null 2>&1").c_str());
     }
     PrivatePulseServer(const PrivatePulseServer&) = delete;
     PrivatePulseServer& operator=(const PrivatePulseServer&) = delete;
