@@ -98,8 +98,9 @@ def test_a_signal_stops_every_conversion_and_leaves_valid_wavs(tunebrix, tmp_pat
     assert proc.returncode == status, errors
     written = [first.split()[1]] + [line.split()[1] for line in rest.splitlines()]
     assert len(written) < len(names)
+    # The signal may land while a file converts (it is stopped, and said so)
+    # or between two files (nothing to stop): either way nothing new starts.
     stopped = [line for line in errors.splitlines() if "conversion stopped" in line]
-    assert stopped, errors
     whole, _, _, _ = mpg123_samples(long)
     for wav in (tmp_path / "out").iterdir():
         riff, data, size = header_sizes(wav)
@@ -108,5 +109,6 @@ def test_a_signal_stops_every_conversion_and_leaves_valid_wavs(tunebrix, tmp_pat
         if str(wav) in written:
             assert wav_samples(wav)[0] == whole, wav.name
         else:
-            # A stopped file holds the start of the decode.
+            # A stopped file holds the start of the decode, and is named.
+            assert any(wav.name in line for line in stopped), (wav.name, errors)
             assert whole.startswith(wav.read_bytes()[44:]), wav.name

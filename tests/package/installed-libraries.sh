@@ -38,8 +38,8 @@ done
 
 if [[ $with_qt == qt ]]; then
     qt=$prefix/lib/libtunebrix_qt.so
-    readelf -d "$qt" | grep -q 'NEEDED.*\[libtunebrix_control\.so\.2\]' ||
-        fail "libtunebrix_qt does not need libtunebrix_control.so.2"
+    readelf -d "$qt" | grep -q 'NEEDED.*\[libtunebrix_control\.so\.1\]' ||
+        fail "libtunebrix_qt does not need libtunebrix_control.so.1"
     exported "$qt" >"$work/qt.names"
     twice=$(cut -d' ' -f2 "$work/control.names" | grep -Fxf - <(cut -d' ' -f2 "$work/qt.names") || true)
     [[ -z $twice ]] || fail "libtunebrix_qt defines names of the control again:
