@@ -87,8 +87,16 @@ Outcome ConvertOne(ControlHost& host, const BatchItem& item, Batch& batch, std::
 
     const std::int64_t start_ms = batch.range.from.value_or(0);
     HeadlessMessageLoop& loop = host.container().loop();
+    // The end is polled as soon as the engine tells it, so that the worker
+    // takes its next file at once rather than at the control's next poll.
+    loop.WatchReadable(host.EndNotice());
+    struct Unwatch {
+        HeadlessMessageLoop& loop;
+        ~Unwatch() { loop.WatchReadable(-1); }
+    } unwatch{loop};
     while (!ended) {
-        loop.RunUntil([&] { return ended || batch.interrupt.raised(); }, kLookMs);
+        loop.RunUntil([&] { return host.PollOnNotice(), ended || batch.interrupt.raised(); },
+                      kLookMs);
         if (batch.interrupt.raised()) {
             // Stopping makes the header count what was written.
             player.MP3Stop();
