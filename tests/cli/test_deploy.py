@@ -82,6 +82,10 @@ def test_version_names_the_engine_in_use(tunebrix, tmp_path):
 def test_too_many_open_files_is_said(tunebrix, tmp_path):
     """With a limit of open files low enough the file cannot be opened after the
     control was made; whichever limit that is, the reason must say so."""
+    if "ASAN_OPTIONS" in os.environ:
+        # The sanitizer's runtime takes descriptors of its own, and leaves no
+        # limit at which the control is made but the file cannot be opened.
+        pytest.skip("the address sanitizer's runtime uses the descriptors this test counts")
     mp3 = make_mp3(tmp_path / "a.mp3", seconds=0.5)
     opened_too_few = 0
     for limit in range(4, 40):
