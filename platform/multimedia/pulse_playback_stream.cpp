@@ -123,6 +123,8 @@ class PulsePlaybackStream final : public PlaybackStream {
     // a drain that follows a flush at once, with a second of audio still
     // queued.
     DrainResult play_out_rest();
+    // A drain's end for a wait that brought no answer (failed or interrupted).
+    std::optional<DrainResult> ended_by(Wait wait);
     // Sleeps for `usec`; false when interrupted first.
     bool sleep_for(pa_usec_t usec);
     // Hands what is staged to the server in one write.
@@ -328,19 +330,26 @@ DrainResult PulsePlaybackStream::drain() {
             note_broken();
             return DrainResult::failed;
         }
-        switch (await(operation)) {
-            case Wait::failed:
-                note_broken();
-                return DrainResult::failed;
-            case Wait::interrupted:
-                return DrainResult::interrupted;
-            case Wait::answered:
-                break;
-        }
+        if (const auto ended = ended_by(await(operation))) return *ended;
         // A stalled server lets the drain's time run out; it may come back,
         // so the drain is asked for again.
         if (!reply.timed_out) return play_out_rest();
     }
+}
+
+// How a drain ends when a wait for the server did not bring its answer;
+// nothing when it did.
+std::optional<DrainResult> PulsePlaybackStream::ended_by(Wait wait) {
+    switch (wait) {
+        case Wait::failed:
+            note_broken();
+            return DrainResult::failed;
+        case Wait::interrupted:
+            return DrainResult::interrupted;
+        case Wait::answered:
+            break;
+    }
+    return std::nullopt;
 }
 
 DrainResult PulsePlaybackStream::play_out_rest() {
@@ -349,15 +358,7 @@ DrainResult PulsePlaybackStream::play_out_rest() {
         Reply reply{this};
         const PulseOperation operation(
             pa_stream_update_timing_info(stream_.get(), &on_reply, &reply));
-        switch (await(operation)) {
-            case Wait::failed:
-                note_broken();
-                return DrainResult::failed;
-            case Wait::interrupted:
-                return DrainResult::interrupted;
-            case Wait::answered:
-                break;
-        }
+        if (const auto ended = ended_by(await(operation))) return *ended;
         if (reply.timed_out) continue;  // a stalled server: asked again
         const pa_timing_info* timing = pa_stream_get_timing_info(stream_.get());
         if (timing == nullptr || timing->write_index_corrupt != 0 ||
