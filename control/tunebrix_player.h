@@ -145,6 +145,10 @@ class TunebrixPlayer final : public PlayerInterface {
 
   private:
     void PollOnce();
+    // Takes the engine's notice: the queued files it says started become
+    // started files, the last of them the control's file. Answers the notice
+    // (0 when there is none or the engine has no notice).
+    std::int32_t TakeEngineNotice();
     // The facts and the tag of the file the engine has now, as MP3Open reads them.
     void TakeFileFacts(const WideString& mp3Path);
     // The engine's reason for the end of the last play; 0 when it cannot say.

@@ -18,13 +18,18 @@ int TunebrixPlayer::EndNotice() {
 }
 
 bool TunebrixPlayer::PollOnNotice() {
+    if (TakeEngineNotice() <= 0) return false;
+    Poll();
+    return true;
+}
+
+std::int32_t TunebrixPlayer::TakeEngineNotice() {
     std::int32_t notice = 0;
     try {
         notice = engine().TakeNotice();
     } catch (const std::exception&) {
-        return false;
+        return 0;
     }
-    if (notice <= 0) return false;
     for (int started = (notice >> 8) & 0xff; started > 0 && !queued_files_.empty(); --started) {
         started_files_.push_back(std::move(queued_files_.front()));
         queued_files_.pop_front();
@@ -36,8 +41,7 @@ bool TunebrixPlayer::PollOnNotice() {
             // The facts stay those of the file before; the play goes on.
         }
     }
-    Poll();
-    return true;
+    return notice;
 }
 
 bool TunebrixPlayer::QueueFile(const WideString& mp3Path) {

@@ -48,6 +48,10 @@ void TunebrixPlayer::PollOnce() {
     const bool unseen_play_ended = mode == kEnded && (previous != kEnded || play_started);
     const bool ended = (previous == kPlaying && mode < kPlaying) || unseen_play_ended;
     if (ended && !is_true(state_.IsPaused)) {
+        // The engine tells every queued file that started before it tells the
+        // end; a notice taken before this poll read the mode may have missed
+        // the last ones, which are counted now, before the play finishes.
+        if (!queued_files_.empty()) TakeEngineNotice();
         // Read before Stop: the reason of a failed play, told before the play
         // is reported finished, so that a host waiting for the end knows it
         // failed when the end comes.
