@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "control/error_table.h"
-#include "control/player_interface.h"
+#include "tunebrix/player_interface.h"
 
 namespace tunebrix {
 

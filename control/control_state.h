@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/automation/variant.h"
 #include "platform/multimedia/mixer_api.h"
 #include "search/search_state.h"
+#include "tunebrix/variant.h"
 
 namespace tunebrix {
 

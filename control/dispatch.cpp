@@ -6,7 +6,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::dispatch {
 

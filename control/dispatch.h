@@ -8,8 +8,8 @@
 #include <span>
 #include <string_view>
 
-#include "control/player_interface.h"
 #include "control/type_library.h"
+#include "tunebrix/player_interface.h"
 
 namespace tunebrix::dispatch {
 

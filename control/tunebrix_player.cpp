@@ -1,7 +1,7 @@
 #include "control/tunebrix_player.h"
 
 #include "control/type_library.h"
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 

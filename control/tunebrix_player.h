@@ -15,11 +15,11 @@
 
 #include "control/connection_point.h"
 #include "control/control_state.h"
-#include "control/player_interface.h"
 #include "engine/engine_api.h"
 #include "platform/container/container.h"
 #include "platform/kernel/file_system.h"
 #include "platform/multimedia/mixer_multimedia.h"
+#include "tunebrix/player_interface.h"
 
 namespace tunebrix {
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <utility>
 
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 

@@ -8,9 +8,9 @@
 #include <cctype>
 #include <string>
 
-#include "control/player_interface.h"
 #include "tags/tag_layout.h"
 #include "tags/tag_reader.h"
+#include "tunebrix/player_interface.h"
 
 namespace tunebrix::hosts {
 

@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/automation/variant.h"
 #include "platform/multimedia/mixer_api.h"
 #include "platform/multimedia/mixer_multimedia.h"
+#include "tunebrix/variant.h"
 
 namespace tunebrix::mixer {
 

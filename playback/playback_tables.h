@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::playback {
 

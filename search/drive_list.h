@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::search {
 

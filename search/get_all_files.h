@@ -15,9 +15,9 @@
 //   leaves the running search and the cancel request alone.
 #pragma once
 
-#include "platform/automation/variant.h"
-#include "platform/automation/wide_string.h"
 #include "search/search_state.h"
+#include "tunebrix/variant.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::search {
 

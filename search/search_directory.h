@@ -1,9 +1,9 @@
 // One level of the recursive file search: lists one directory.
 #pragma once
 
-#include "platform/automation/variant.h"
-#include "platform/automation/wide_string.h"
 #include "search/search_state.h"
+#include "tunebrix/variant.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::search {
 

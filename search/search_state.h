@@ -8,9 +8,9 @@
 #include <functional>
 #include <vector>
 
-#include "platform/automation/variant.h"
-#include "platform/automation/wide_string.h"
 #include "platform/kernel/find_files.h"
+#include "tunebrix/variant.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::search {
 

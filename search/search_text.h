@@ -1,7 +1,7 @@
 // Small text steps of the file search.
 #pragma once
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::search {
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "platform/automation/wide_string.h"
 #include "platform/kernel/file_system.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::tags {
 

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "platform/automation/code_page.h"
-#include "platform/automation/variant.h"
-#include "platform/automation/wide_string.h"
 #include "platform/kernel/file_system.h"
+#include "tunebrix/variant.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::tags {
 

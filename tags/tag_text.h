@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "platform/automation/code_page.h"
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::tags {
 

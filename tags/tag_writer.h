@@ -12,8 +12,8 @@
 #include <cstdint>
 
 #include "platform/automation/code_page.h"
-#include "platform/automation/wide_string.h"
 #include "platform/kernel/file_system.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::tags {
 

@@ -5,7 +5,7 @@
 
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/failure.h"
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::cli {
 

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "hosts/cli/terminal.h"
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::cli {
 

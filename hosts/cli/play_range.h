@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "control/player_interface.h"
+#include "tunebrix/player_interface.h"
 
 namespace tunebrix::cli {
 

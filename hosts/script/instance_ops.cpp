@@ -3,8 +3,8 @@
 #include "hosts/script/op_fields.h"
 #include "hosts/script/protocol_error.h"
 #include "hosts/script/script_host.h"
-#include "platform/automation/automation_error.h"
 #include "platform/container/json_property_bag.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::script {
 

@@ -4,7 +4,7 @@
 
 #include "hosts/script/op_fields.h"
 #include "hosts/script/protocol_error.h"
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::script {
 

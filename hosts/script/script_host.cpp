@@ -6,7 +6,7 @@
 #include "hosts/reasons/failure_reasons.h"
 #include "hosts/script/op_fields.h"
 #include "hosts/script/protocol_error.h"
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::script {
 

@@ -20,7 +20,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/automation/automation_error.h"
 #include "platform/automation/numeric.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/automation/variant.h"
+#include "tunebrix/variant.h"
 
 namespace tunebrix {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 

@@ -1,12 +1,12 @@
-#include "platform/automation/variant.h"
+#include "tunebrix/variant.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/automation/automation_error.h"
 #include "platform/automation/date_time.h"
 #include "platform/automation/numeric.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 

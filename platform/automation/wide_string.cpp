@@ -1,4 +1,4 @@
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 #include <cstdint>
 

@@ -10,8 +10,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/automation/variant.h"
 #include "platform/forms/form.h"
+#include "tunebrix/variant.h"
 
 namespace tunebrix {
 

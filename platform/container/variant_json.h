@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
-#include "platform/automation/variant.h"
+#include "tunebrix/variant.h"
 
 namespace tunebrix {
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::kernel {
 

@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::kernel {
 

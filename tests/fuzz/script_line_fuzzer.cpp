@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "hosts/script/script_host.h"
-#include "platform/automation/automation_error.h"
 #include "platform/container/variant_json.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::fuzz {
 namespace {

@@ -9,9 +9,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/automation/automation_error.h"
 #include "platform/automation/date_time.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::fuzz {
 namespace {

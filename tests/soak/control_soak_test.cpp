@@ -26,11 +26,11 @@
 
 #include "control/tunebrix_player.h"
 #include "engine/engine_library.h"
-#include "platform/automation/automation_error.h"
 #include "platform/automation/date_time.h"
 #include "platform/container/headless_container.h"
 #include "tests/soak/player_model.h"
 #include "tests/unit/decoder/engine_test_support.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::soak {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/engine_enums.h"
-#include "platform/automation/variant.h"
-#include "platform/automation/wide_string.h"
+#include "tunebrix/variant.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::soak {
 

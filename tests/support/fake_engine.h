@@ -15,7 +15,7 @@
 
 #include "engine/engine_api.h"
 #include "engine/engine_enums.h"
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::testing_support {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <string>
 
-#include "platform/automation/wide_string.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::qt {
 

@@ -34,8 +34,8 @@
 #include "hosts/tag_fields.h"
 #include "hosts/track_order.h"
 #include "mixer/wave_volume.h"
-#include "platform/automation/wide_string.h"
 #include "platform/kernel/host_path.h"
+#include "tunebrix/wide_string.h"
 
 namespace tunebrix::qt {
 

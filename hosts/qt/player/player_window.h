@@ -15,12 +15,12 @@
 #include <memory>
 #include <string>
 
-#include "control/player_interface.h"
 #include "facade/end_of_play_rule.h"
 #include "hosts/qt/control_site.h"
 #include "hosts/qt/player/pause_state.h"
 #include "hosts/qt/player/play_order.h"
 #include "hosts/qt/player/slot_guard.h"
+#include "tunebrix/player_interface.h"
 
 class QCheckBox;
 class QComboBox;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/automation/automation_error.h"
 #include "platform/automation/numeric.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 namespace {

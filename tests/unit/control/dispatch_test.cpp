@@ -2,8 +2,8 @@
 
 #include <vector>
 
-#include "platform/automation/automation_error.h"
 #include "player_fixture.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 namespace {

@@ -1,8 +1,8 @@
 #include <map>
 #include <string>
 
-#include "platform/automation/automation_error.h"
 #include "player_fixture.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 namespace {

@@ -1,9 +1,9 @@
 #include <gmock/gmock.h>
 
 #include "control/type_library.h"
-#include "platform/automation/automation_error.h"
 #include "platform/automation/date_time.h"
 #include "player_fixture.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/automation/automation_error.h"
+#include "tunebrix/automation_error.h"
 
 namespace tunebrix::script {
 namespace {

@@ -1,5 +1,0 @@
-// Part of the public headers (include/tunebrix); kept here for the code that
-// includes it by its old place.
-#pragma once
-
-#include "tunebrix/variant.h"
