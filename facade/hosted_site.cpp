@@ -1,8 +1,8 @@
 #include "facade/hosted_site.h"
 
-#include "facade/container_site.h"
+#include "facade/forwarding_site.h"
 #include "platform/automation/numeric.h"
-#include "platform/container/container.h"
+#include "platform/container/site_container.h"
 
 namespace tunebrix_internal {
 
@@ -11,7 +11,7 @@ namespace {
 using namespace tunebrix;
 
 // The owner's container, as ContainerSite takes one.
-class ForwardingContainer final : public Container {
+class ForwardingContainer final : public SiteContainer {
   public:
     ForwardingContainer(Container& container, ContainerHooks hooks)
         : container_(container), hooks_(std::move(hooks)) {}
@@ -33,10 +33,10 @@ class ForwardingContainer final : public Container {
     void SetExtent(SizeTwips extent) override { container_.SetExtent(extent); }
     void ShowModal(forms::Form& form) override { container_.ShowModal(form); }
 
-    void SetResizeHandler(std::function<void()> handler) {
+    void SetResizeHandler(std::function<void()> handler) override {
         hooks_.set_resize_handler(std::move(handler));
     }
-    void StopTimers() { hooks_.stop_timers(); }
+    void StopTimers() override { hooks_.stop_timers(); }
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
         return hooks_.run_until(done, timeout);
     }
@@ -46,14 +46,21 @@ class ForwardingContainer final : public Container {
     ContainerHooks hooks_;
 };
 
-class HostedSite final : public detail::ContainerSite<ForwardingContainer> {
+class HostedSite final : public detail::ForwardingSite {
   public:
     HostedSite(Container& container, ContainerHooks hooks)
-        : ContainerSite(container, std::move(hooks)) {}
+        : container_(container, std::move(hooks)) {}
 
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override {
         return container_.RunUntil(done, timeout);
     }
+
+  protected:
+    ContainerSite& site() override { return site_; }
+
+  private:
+    ForwardingContainer container_;  // outlives the control sited in it
+    ContainerSite site_{container_};
 };
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "facade/hosted_site.h"
-#include "hosts/qt/qt_container.h"
+#include "platform/container/qt/qt_container.h"
 
 namespace tunebrix::detail {
 

@@ -6,25 +6,13 @@
 
 namespace tunebrix::cli {
 
-ControlHost::ControlHost() : player_(PlayerServices{&container_}) {
-    container_.SetResizeHandler([this] { player_.Resize(); });
-    // Connected before creation runs, so that creation's reports arrive.
-    cookie_ = player_.connection_point().Advise(*this);
-    player_.Initialize();
-    player_.InitProperties();
-    player_.Resize();
-}
-
-ControlHost::~ControlHost() {
-    player_.Terminate();
-    player_.connection_point().Unadvise(cookie_);
-    container_.SetResizeHandler(nullptr);
-    container_.StopTimers();
+ControlHost::ControlHost() {
+    site_.Create(this);
 }
 
 void ControlHost::Open(const std::string& path) {
     WideString wide = widen_file_name(path);
-    player_.MP3Open(wide);
+    control().MP3Open(wide);
     auto reports = TakeReports();
     if (reports.empty()) return;
     const bool not_opened = reports.front().code == errors::kInvalidFile.code;
@@ -33,7 +21,7 @@ void ControlHost::Open(const std::string& path) {
 }
 
 bool ControlHost::Queue(const std::string& path) {
-    return player_.QueueFile(widen_file_name(path));
+    return control().QueueFile(widen_file_name(path));
 }
 
 void ControlHost::CheckCreated() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "control/tunebrix_player.h"
+#include "facade/container_site.h"
 #include "platform/container/headless_container.h"
 
 namespace tunebrix::cli {
@@ -25,23 +25,22 @@ class ControlHost final : private PlayerEvents {
     // Creates the control as a new instance; a failed creation leaves its
     // report waiting (see TakeReports).
     ControlHost();
-    ~ControlHost();
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
-    PlayerInterface& player() { return player_; }
+    PlayerInterface& player() { return control(); }
     // Why the last play failed (TunebrixPlayer::LastEndError), 0 when it did not.
-    std::int32_t LastEndError() const { return player_.LastEndError(); }
+    std::int32_t LastEndError() const { return site_.control().LastEndError(); }
     // Where that play was when it failed, in milliseconds.
-    std::int32_t LastEndPosition() const { return player_.LastEndPosition(); }
+    std::int32_t LastEndPosition() const { return site_.control().LastEndPosition(); }
     HeadlessContainer& container() { return container_; }
     // The engine's end notice and the poll it calls for (TunebrixPlayer's).
-    int EndNotice() { return player_.EndNotice(); }
-    bool PollOnNotice() { return player_.PollOnNotice(); }
+    int EndNotice() { return control().EndNotice(); }
+    bool PollOnNotice() { return control().PollOnNotice(); }
     // Queues a host path (absolute) to follow the play (TunebrixPlayer::QueueFile).
     bool Queue(const std::string& path);
     // How many queued files started to be heard since the last call.
-    std::size_t TakeStartedCount() { return player_.TakeStartedFiles().size(); }
+    std::size_t TakeStartedCount() { return control().TakeStartedFiles().size(); }
 
     // Throws ControlFailure when creation reported a failure, naming the
     // engine library and why it could not be used.
@@ -59,16 +58,17 @@ class ControlHost final : private PlayerEvents {
     void OnPlaymodeChanged(std::function<void()> handler) { on_mode_ = std::move(handler); }
 
   private:
+    TunebrixPlayer& control() { return site_.control(); }
     void ReturnError(std::int32_t& errLong, WideString& errDescription) override;
     void PlaymodeChanged() override;
     void PlayFinished() override;
 
     HeadlessContainer container_;  // outlives the control sited in it
-    TunebrixPlayer player_;
-    std::uint32_t cookie_ = 0;
     std::vector<Report> reports_;
     std::function<void()> on_finished_;
     std::function<void()> on_mode_;
+    // Last: the control's release still raises events into the members above.
+    ContainerSite site_{container_};
 };
 
 }  // namespace tunebrix::cli

@@ -10,8 +10,8 @@
 
 #include "about/frm_about.h"
 #include "hosts/cli/commands.h"
-#include "hosts/qt/qt_container.h"
-#include "hosts/qt/qt_form_window.h"
+#include "platform/container/qt/qt_container.h"
+#include "platform/container/qt/qt_form_window.h"
 
 namespace tunebrix {
 

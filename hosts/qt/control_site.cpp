@@ -1,57 +1,44 @@
 #include "hosts/qt/control_site.h"
 
+#include <optional>
 #include <system_error>
 
 #include "platform/container/json_property_bag.h"
 
 namespace tunebrix::qt {
 
-PlayerServices ControlSite::WithContainer(PlayerServices services, Container& container) {
-    services.container = &container;
-    return services;
+namespace {
+// The settings saved with the form; none when there is no file or it cannot
+// be read.
+std::optional<JsonPropertyBag> load_settings(const std::filesystem::path& file) {
+    std::error_code error;
+    if (file.empty() || !std::filesystem::exists(file, error)) return std::nullopt;
+    try {
+        return JsonPropertyBag::Load(file);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
 }
+}  // namespace
 
 ControlSite::ControlSite(QWidget* form, std::filesystem::path settings_file,
                          PlayerServices services, PlayerEvents* events)
-    : settings_file_(std::move(settings_file)), container_(form) {
-    player_.emplace(WithContainer(services, container_));
-    container_.SetResizeHandler([this] { player_->Resize(); });
-    if (events != nullptr) events_cookie_ = player_->connection_point().Advise(*events);
-    player_->Initialize();
-    std::error_code error;
-    bool loaded = false;
-    if (!settings_file_.empty() && std::filesystem::exists(settings_file_, error)) {
-        try {
-            JsonPropertyBag bag = JsonPropertyBag::Load(settings_file_);
-            player_->ReadProperties(bag);
-            loaded = true;
-        } catch (const std::exception&) {
-            // An unreadable settings file counts as none.
-        }
-    }
-    if (!loaded) player_->InitProperties();
-    player_->Resize();
+    : settings_file_(std::move(settings_file)), container_(form), site_(container_, services) {
+    std::optional<JsonPropertyBag> saved = load_settings(settings_file_);
+    // Settings that do not convert count as none.
+    site_.Create(events, saved ? &*saved : nullptr, ContainerSite::UnreadableSaved::StartAnew);
     container_.clear_modified();
 }
 
 ControlSite::~ControlSite() {
     if (container_.modified()) Save();
-    player_->Terminate();
-    DisconnectEvents();
-    container_.SetResizeHandler(nullptr);
-    player_.reset();
-}
-
-void ControlSite::DisconnectEvents() {
-    if (events_cookie_) player_->connection_point().Unadvise(*events_cookie_);
-    events_cookie_.reset();
 }
 
 void ControlSite::Save() {
     if (settings_file_.empty()) return;
     try {
         JsonPropertyBag bag;
-        player_->WriteProperties(bag);
+        site_.Save(bag);
         std::filesystem::create_directories(settings_file_.parent_path());
         bag.Save(settings_file_);
         container_.clear_modified();

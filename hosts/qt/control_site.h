@@ -4,12 +4,10 @@
 // saved again when they changed, and the control is destroyed.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
-#include <optional>
 
-#include "control/tunebrix_player.h"
-#include "hosts/qt/qt_container.h"
+#include "facade/container_site.h"
+#include "platform/container/qt/qt_container.h"
 
 namespace tunebrix::qt {
 
@@ -26,24 +24,21 @@ class ControlSite {
     ControlSite& operator=(const ControlSite&) = delete;
 
     QtContainer& container() { return container_; }
-    TunebrixPlayer& player() { return *player_; }
+    TunebrixPlayer& player() { return site_.control(); }
     ControlFace* face() const { return container_.face(); }
 
     // Disconnects the `events` given at construction (a window does so
     // before it is torn down).
-    void DisconnectEvents();
+    void DisconnectEvents() { site_.Unadvise(); }
 
     // Writes the control's settings into the settings file; failures to
     // write it are swallowed (the form keeps running).
     void Save();
 
   private:
-    static PlayerServices WithContainer(PlayerServices services, Container& container);
-
     std::filesystem::path settings_file_;
-    QtContainer container_;
-    std::optional<TunebrixPlayer> player_;
-    std::optional<std::uint32_t> events_cookie_;
+    QtContainer container_;  // outlives the control sited in it
+    ContainerSite site_;
 };
 
 }  // namespace tunebrix::qt

@@ -4,7 +4,6 @@
 #include "hosts/script/protocol_error.h"
 #include "hosts/script/script_host.h"
 #include "platform/container/json_property_bag.h"
-#include "tunebrix/automation_error.h"
 
 namespace tunebrix::script {
 
@@ -41,33 +40,9 @@ void ScriptHost::Create(const Json& op, Json& answer) {
     ScriptInstance& instance = *made;
     instances_.emplace(id, std::move(made));
 
-    // Connected before creation runs, so that creation's reports arrive.
-    instance.Advise();
-    instance.player().Initialize();
-    std::optional<AutomationError> load_failure;
-    if (bag) {
-        // Loading stops at a value that does not convert; the control lives
-        // on with what it stored before that entry.
-        try {
-            instance.player().ReadProperties(*bag);
-        } catch (const AutomationError& e) {
-            load_failure = e;
-        }
-    } else {
-        instance.player().InitProperties();
-    }
-    // The container sizes the control as it sites it, at the asked size or
-    // at the design size.
-    bool resized = false;
-    instance.container().SetResizeHandler([&instance, &resized] {
-        resized = true;
-        instance.player().Resize();
-    });
-    if (size) instance.container().RequestSizePixels((*size)[0], (*size)[1]);
-    if (!resized) instance.player().Resize();
-    instance.container().SetResizeHandler([&instance] { instance.player().Resize(); });
-
-    if (load_failure) throw *load_failure;
+    // A saved value that does not convert stops loading; the control lives
+    // on with what it stored before that entry, and the op reports it.
+    instance.Create(bag ? &*bag : nullptr, size);
     answer["instance"] = id;
 }
 
@@ -77,11 +52,10 @@ void ScriptHost::Destroy(const Json& op, Json&) {
     if (instance.destroying())
         throw ProtocolError("instance \"" + instance.id() + "\" is being destroyed");
     instance.set_destroying();
-    instance.player().Terminate();
+    instance.Retire();
     // The object may be on the stack below this op (a handler or a posted
     // message of its own): it goes when the line's op ends.
     auto node = instances_.extract(instance.id());
-    node.mapped()->Retire();
     retired_.push_back(std::move(node.mapped()));
 }
 

@@ -200,7 +200,6 @@ void ScriptHost::DestroyAll() {
         auto node = instances_.extract(instances_.begin());
         ScriptInstance& instance = *node.mapped();
         instance.Unadvise();
-        instance.player().Terminate();
         instance.Retire();
     }
     retired_.clear();

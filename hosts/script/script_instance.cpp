@@ -5,28 +5,28 @@ namespace tunebrix::script {
 ScriptInstance::ScriptInstance(std::string id, HeadlessMessageLoop& loop, int dpi_x, int dpi_y,
                                EventHandler on_event,
                                std::function<void(std::string_view)> on_notification)
-    : id_(std::move(id)),
-      on_event_(std::move(on_event)),
-      container_(loop, dpi_x, dpi_y),
-      player_(PlayerServices{&container_}) {
-    container_.SetResizeHandler([this] { player_.Resize(); });
+    : id_(std::move(id)), on_event_(std::move(on_event)), container_(loop, dpi_x, dpi_y) {
     container_.SetNotificationHandler(std::move(on_notification));
 }
 
+void ScriptInstance::Create(PropertyBag* saved, std::optional<std::array<int, 2>> size_px) {
+    std::function<void()> lay_out;
+    if (size_px)
+        lay_out = [this, size = *size_px] { container_.RequestSizePixels(size[0], size[1]); };
+    site_.Create(this, saved, ContainerSite::UnreadableSaved::Report, lay_out);
+}
+
 void ScriptInstance::Advise() {
-    if (cookie_ == 0) cookie_ = player_.connection_point().Advise(*this);
+    site_.Advise(*this);
 }
 
 void ScriptInstance::Unadvise() {
-    if (cookie_ != 0) player_.connection_point().Unadvise(cookie_);
-    cookie_ = 0;
+    site_.Unadvise();
 }
 
 void ScriptInstance::Retire() {
-    Unadvise();
-    container_.SetResizeHandler(nullptr);
+    site_.Release();
     container_.SetNotificationHandler(nullptr);
-    container_.StopTimers();
 }
 
 void ScriptInstance::ReturnError(std::int32_t& errLong, WideString& errDescription) {

@@ -3,13 +3,15 @@
 // sink, which hands every event to the host as named Automation arguments.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "control/tunebrix_player.h"
+#include "facade/container_site.h"
 #include "platform/container/headless_container.h"
 
 namespace tunebrix::script {
@@ -27,9 +29,15 @@ class ScriptInstance final : private PlayerEvents {
     ScriptInstance(const ScriptInstance&) = delete;
     ScriptInstance& operator=(const ScriptInstance&) = delete;
 
+    // Creates the control with the host's sink connected: from `saved` (a
+    // value that does not convert stops loading, and is thrown once the
+    // control is sized) or as a new instance, at `size_px` or at the design
+    // size.
+    void Create(PropertyBag* saved, std::optional<std::array<int, 2>> size_px);
+
     const std::string& id() const { return id_; }
     HeadlessContainer& container() { return container_; }
-    TunebrixPlayer& player() { return player_; }
+    TunebrixPlayer& player() { return site_.control(); }
 
     // Connects or disconnects the host's sink; doing it twice changes nothing.
     void Advise();
@@ -37,8 +45,9 @@ class ScriptInstance final : private PlayerEvents {
     // Destruction has begun: a second destroy must wait for the first.
     bool destroying() const { return destroying_; }
     void set_destroying() { destroying_ = true; }
-    // The control is gone for the script: its sink is disconnected and its
-    // timers stopped, though the object may live until the running op ends.
+    // The control is gone for the script: it is terminated, its sink is
+    // disconnected and its timers stopped, though the object may live until
+    // the running op ends.
     void Retire();
 
   private:
@@ -49,8 +58,7 @@ class ScriptInstance final : private PlayerEvents {
     std::string id_;
     EventHandler on_event_;
     HeadlessContainer container_;  // outlives the control sited in it
-    TunebrixPlayer player_;
-    std::uint32_t cookie_ = 0;
+    ContainerSite site_{container_};
     bool destroying_ = false;
 };
 

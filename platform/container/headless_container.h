@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/container/container.h"
 #include "platform/container/headless_message_loop.h"
+#include "platform/container/site_container.h"
 
 namespace tunebrix {
 
-class HeadlessContainer final : public Container {
+class HeadlessContainer final : public SiteContainer {
   public:
     using ClockKind = HeadlessMessageLoop::ClockKind;
 
@@ -42,6 +42,12 @@ class HeadlessContainer final : public Container {
     // No display: refuses every form.
     [[noreturn]] void ShowModal(forms::Form& form) override;
 
+    // ---- SiteContainer
+    void SetResizeHandler(std::function<void()> handler) override {
+        on_resize_ = std::move(handler);
+    }
+    void StopTimers() override;
+
     // ---- the host's side
     HeadlessMessageLoop& loop() { return loop_; }
     void Post(std::int32_t after_ms, std::function<void()> message) {
@@ -55,11 +61,7 @@ class HeadlessContainer final : public Container {
     void Advance(std::int32_t ms) { loop_.Advance(ms); }
     std::int64_t NowMs() const { return loop_.NowMs(); }
     bool TimerEnabled(TimerId timer) const { return loop_.TimerEnabled(timer); }
-    // Destroys every timer of this site, as when its control is released.
-    void StopTimers();
 
-    // Called when the extent changes: the container resizes its control.
-    void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
     // Called with each property-change notification.
     void SetNotificationHandler(std::function<void(std::string_view)> handler) {
         on_notification_ = std::move(handler);

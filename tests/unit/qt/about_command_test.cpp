@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/qt/face_image.h"
+#include "platform/container/qt/face_image.h"
 
 namespace tunebrix {
 namespace {

@@ -8,7 +8,7 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "hosts/qt/qt_form_window.h"
+#include "platform/container/qt/qt_form_window.h"
 #include "qt_fixture.h"
 
 namespace tunebrix {

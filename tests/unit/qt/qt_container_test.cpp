@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "hosts/qt/face_image.h"
+#include "platform/container/qt/face_image.h"
 #include "qt_fixture.h"
 
 namespace tunebrix {

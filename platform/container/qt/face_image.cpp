@@ -1,4 +1,4 @@
-#include "hosts/qt/face_image.h"
+#include "platform/container/qt/face_image.h"
 
 namespace tunebrix::qt {
 

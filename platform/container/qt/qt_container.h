@@ -12,12 +12,12 @@
 #include <memory>
 #include <string>
 
-#include "hosts/qt/control_face.h"
-#include "platform/container/container.h"
+#include "platform/container/qt/control_face.h"
+#include "platform/container/site_container.h"
 
 namespace tunebrix::qt {
 
-class QtContainer final : public Container {
+class QtContainer final : public SiteContainer {
   public:
     // The control's window becomes a child of `form` (none: a window of its own).
     explicit QtContainer(QWidget* form = nullptr);
@@ -37,10 +37,14 @@ class QtContainer final : public Container {
     void SetExtent(SizeTwips extent) override;
     void ShowModal(forms::Form& form) override;
 
+    // ---- SiteContainer
+    void SetResizeHandler(std::function<void()> handler) override {
+        on_resize_ = std::move(handler);
+    }
+    void StopTimers() override;
+
     // ---- the form's side
     ControlFace* face() const { return face_; }
-    // Called when the extent changes: the container resizes its control.
-    void SetResizeHandler(std::function<void()> handler) { on_resize_ = std::move(handler); }
     // Called with each property-change notification.
     void SetNotificationHandler(std::function<void(std::string_view)> handler) {
         on_notification_ = std::move(handler);
@@ -49,8 +53,6 @@ class QtContainer final : public Container {
     void RequestSizePixels(int width, int height);
     bool modified() const { return modified_; }
     void clear_modified() { modified_ = false; }
-    // Destroys every timer, as when the control is released.
-    void StopTimers();
 
   private:
     struct Timer {

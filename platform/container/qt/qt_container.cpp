@@ -1,12 +1,12 @@
-#include "hosts/qt/qt_container.h"
+#include "platform/container/qt/qt_container.h"
 
 #include <QApplication>
 #include <QScreen>
 #include <cmath>
 #include <stdexcept>
 
-#include "hosts/qt/qt_form_window.h"
 #include "platform/automation/numeric.h"
+#include "platform/container/qt/qt_form_window.h"
 
 namespace tunebrix::qt {
 

@@ -1,4 +1,4 @@
-#include "hosts/qt/qt_form_window.h"
+#include "platform/container/qt/qt_form_window.h"
 
 #include <QGuiApplication>
 #include <QPalette>

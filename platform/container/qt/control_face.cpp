@@ -1,9 +1,9 @@
-#include "hosts/qt/control_face.h"
+#include "platform/container/qt/control_face.h"
 
 #include <QPainter>
 #include <QResizeEvent>
 
-#include "hosts/qt/face_image.h"
+#include "platform/container/qt/face_image.h"
 
 namespace tunebrix::qt {
 
