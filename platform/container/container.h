@@ -2,7 +2,7 @@
 // message loop and timers, property-change notification, the property bag,
 // the screen's twips per pixel, the control's extent and modal forms. A headless
 // implementation serves the command line, the script host and the tests; the
-// Qt host implements it with real widgets.
+// Qt one (qt/) implements it with real widgets.
 #pragma once
 
 #include <cstdint>
