@@ -1,6 +1,7 @@
 // Creation, sizing and destruction of the control.
 #include "control/file_existence.h"
 #include "control/tunebrix_player.h"
+#include "engine/deployment.h"
 #include "engine/engine_library.h"
 #include "platform/automation/numeric.h"
 #include "platform/kernel/system_directory.h"
@@ -13,7 +14,7 @@ constexpr int kFacePixels = 48;
 
 void TunebrixPlayer::Initialize() {
     try {
-        const std::string directory = SystemDirectory();
+        const std::string directory = EngineSystemDirectory();
         if (!ExistsAsPlainFile(directory + "\\Tunebrix.dll")) ExtractEngine();
         container_.ProcessPendingMessages();
         if (engine_ == nullptr) {

@@ -1,8 +1,11 @@
 // TunebrixPlayer: the control object. It keeps one ControlState and answers
 // the container's events (creation, new instance, load, save, resize,
 // destruction), the host's calls through PlayerInterface, and the ticks of its
-// poll timer. Members are defined next to the code they drive: playback/,
-// tags/, mixer/, search/, about/; the state, properties and events here.
+// poll timer. The state, properties and events are defined here; the members
+// that bind a feature to the control are in members/, one file per feature
+// (playback, tags, mixer, search, the about box, the engine's deployment),
+// over the plain libraries of playback/, tags/, mixer/, search/, about/ and
+// engine/, which know nothing of the control.
 //
 // Threads: everything runs on the container's thread. Only the engine's play
 // thread writes PlayEndFlag, whose address the control hands to the engine.
@@ -153,9 +156,8 @@ class TunebrixPlayer final : public PlayerInterface {
     void TakeFileFacts(const WideString& mp3Path);
     // The engine's reason for the end of the last play; 0 when it cannot say.
     std::int32_t EngineEndError();
-    // Creation's steps.
-    static std::string SystemDirectory();
-    static std::string EngineHostPath(const std::string& system_directory);
+    // Creation's steps: the engine image written into the system directory
+    // when it has none (engine/deployment.h).
     void ExtractEngine();
     // Holds the engine file to the image the control carries (see
     // engine/engine_file.h): "" when it may be loaded, else why not.

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "control/player_mode.h"
+#include "engine/engine_enums.h"
+#include "platform/automation/date_time.h"
 
 namespace tunebrix::playback {
 
@@ -26,6 +27,16 @@ WideString OutputPathText(std::int32_t output_device, const WideString& output_p
         default:
             return WideString();
     }
+}
+
+PlayRange ChooseRange(const RangeSettings& s) {
+    const PlayRange whole{1, s.length_ms};
+    if (s.in_milliseconds) {
+        if (s.start_ms == 0 && s.stop_ms == 0) return whole;
+        return {s.start_ms, s.stop_ms};
+    }
+    if (s.start_time.days == 0.0 && s.stop_time.days == 0.0) return whole;
+    return {milliseconds_of_time_text(s.start_time), milliseconds_of_time_text(s.stop_time)};
 }
 
 }  // namespace tunebrix::playback

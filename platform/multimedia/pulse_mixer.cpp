@@ -1,8 +1,6 @@
 #include "platform/multimedia/pulse_mixer.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -13,6 +11,7 @@
 #include "platform/multimedia/mixer_multimedia.h"
 #include "platform/multimedia/process_stream_volume.h"
 #include "platform/multimedia/pulse_mixer_connection.h"
+#include "platform/multimedia/pulse_peak_meter.h"
 #include "platform/multimedia/pulse_volume_words.h"
 
 namespace tunebrix::multimedia {
@@ -23,18 +22,6 @@ constexpr std::uint32_t kWaveOutLine = 0x00010000;
 constexpr std::uint32_t kSpeakerVolumeControl = 1;
 constexpr std::uint32_t kPeakMeterControl = 2;
 constexpr std::int32_t kVolumeMaximum = 0xFFFF;
-constexpr std::int32_t kPeakMaximum = 32767;
-
-// The meter stream runs only while someone reads the level: it opens on the
-// first reading and closes once nobody has read for a while. It delivers one
-// peak per 1/10 s, two at a time, so that neither the sink it listens to nor
-// this process need wake more often than that; a reading older than a few of
-// those means the monitor went quiet (a suspended sink): it reads 0.
-constexpr std::uint32_t kMeterRate = 10;
-constexpr std::uint32_t kPeaksPerDelivery = 2;
-constexpr std::chrono::milliseconds kMeterStale{500};
-constexpr std::chrono::milliseconds kFirstPeakWait{400};
-constexpr std::chrono::milliseconds kMeterIdle{2000};
 
 std::string ansi_name(const char* utf8, std::size_t max_bytes) {
     if (!utf8) return {};
@@ -61,12 +48,6 @@ class PulseMixer final : public MixerBackend {
   public:
     explicit PulseMixer(std::string server)
         : connection_(std::move(server), [this](pa_context* context) { watch(context); }) {}
-
-    ~PulseMixer() override {
-        const PulseLock lock = connection_.lock();
-        stop_meter();
-        if (idle_check_ != nullptr) connection_.api()->time_free(idle_check_);
-    }
 
     std::optional<std::uint32_t> wave_volume() override {
         std::lock_guard calls(calls_);
@@ -120,7 +101,7 @@ class PulseMixer final : public MixerBackend {
         wave.name = "Wave Output";
         wave.controls.push_back(MixerControlInfo{kPeakMeterControl,
                                                  MIXERCONTROL_CONTROLTYPE_PEAKMETER, 0, "Peak",
-                                                 "Peak Meter", 0, kPeakMaximum});
+                                                 "Peak Meter", 0, PulsePeakMeter::kMaximum});
         return {speakers, wave};
     }
 
@@ -136,7 +117,7 @@ class PulseMixer final : public MixerBackend {
             if (!sink) return std::nullopt;
             return static_cast<std::int32_t>(level_from_volume(pa_cvolume_max(&sink->volume)));
         }
-        if (control_id == kPeakMeterControl) return peak_reading(context, *sink);
+        if (control_id == kPeakMeterControl) return meter_.read(context, sink->monitor);
         return std::nullopt;
     }
 
@@ -238,108 +219,6 @@ class PulseMixer final : public MixerBackend {
         if (subscribe) pa_operation_unref(subscribe);
     }
 
-    bool meter_running() const {
-        return meter_ && PA_STREAM_IS_GOOD(pa_stream_get_state(meter_.get()));
-    }
-
-    std::optional<std::int32_t> peak_reading(pa_context* context, const SinkState& sink) {
-        last_read_ = std::chrono::steady_clock::now();
-        if (meter_ && (!meter_running() || meter_source_ != sink.monitor)) stop_meter();
-        if (!meter_) {
-            watch_idle();
-            if (!start_meter(context, sink.monitor)) return std::nullopt;
-            connection_.wait_for([this] { return peak_at_ || !meter_running(); }, kFirstPeakWait);
-        }
-        if (!meter_running()) return std::nullopt;
-        if (!peak_at_ || std::chrono::steady_clock::now() - *peak_at_ > kMeterStale) return 0;
-        return static_cast<std::int32_t>(std::lround(std::clamp(peak_, 0.0f, 1.0f) * kPeakMaximum));
-    }
-
-    bool start_meter(pa_context* context, const std::string& source) {
-        pa_sample_spec format{PA_SAMPLE_FLOAT32NE, kMeterRate, 1};
-        meter_.reset(pa_stream_new(context, "Peak meter", &format, nullptr));
-        if (!meter_) return false;
-        pa_stream_set_state_callback(
-            meter_.get(),
-            [](pa_stream*, void* self) { static_cast<PulseMixer*>(self)->connection_.signal(); },
-            this);
-        pa_stream_set_read_callback(
-            meter_.get(),
-            [](pa_stream* stream, std::size_t, void* self) {
-                static_cast<PulseMixer*>(self)->take_peaks(stream);
-            },
-            this);
-        pa_buffer_attr attributes{};
-        attributes.maxlength = static_cast<std::uint32_t>(-1);
-        attributes.fragsize = sizeof(float) * kPeaksPerDelivery;
-        auto flags = static_cast<pa_stream_flags_t>(PA_STREAM_DONT_MOVE | PA_STREAM_PEAK_DETECT |
-                                                    PA_STREAM_ADJUST_LATENCY |
-                                                    PA_STREAM_DONT_INHIBIT_AUTO_SUSPEND);
-        peak_at_.reset();
-        if (pa_stream_connect_record(meter_.get(), source.c_str(), &attributes, flags) < 0) {
-            stop_meter();
-            return false;
-        }
-        meter_source_ = source;
-        return true;
-    }
-
-    void stop_meter() {
-        meter_.reset();
-        meter_source_.clear();
-        peak_at_.reset();
-    }
-
-    // Closes the meter once nobody has read it for kMeterIdle: a check on
-    // the loop's thread, put off again while readings come.
-    void watch_idle() { arm_idle_check(std::chrono::steady_clock::now() + kMeterIdle); }
-
-    void arm_idle_check(std::chrono::steady_clock::time_point at) {
-        const auto wait = std::chrono::duration_cast<std::chrono::microseconds>(
-            at - std::chrono::steady_clock::now());
-        timeval when{};
-        pa_gettimeofday(&when);
-        pa_timeval_add(&when, static_cast<pa_usec_t>(std::max<std::int64_t>(wait.count(), 0)));
-        pa_mainloop_api* api = connection_.api();
-        if (idle_check_ != nullptr) {
-            api->time_restart(idle_check_, &when);
-            return;
-        }
-        idle_check_ = api->time_new(
-            api, &when,
-            [](pa_mainloop_api*, pa_time_event*, const timeval*, void* self) {
-                static_cast<PulseMixer*>(self)->check_idle();
-            },
-            this);
-    }
-
-    // On the loop's thread, lock held.
-    void check_idle() {
-        const auto quiet_until = last_read_ + kMeterIdle;
-        if (meter_ && std::chrono::steady_clock::now() < quiet_until) {
-            arm_idle_check(quiet_until);
-            return;
-        }
-        stop_meter();
-        connection_.api()->time_restart(idle_check_, nullptr);  // off until the next start
-    }
-
-    // On the loop's thread, lock held: keeps the latest peak.
-    void take_peaks(pa_stream* stream) {
-        const void* data = nullptr;
-        std::size_t bytes = 0;
-        while (pa_stream_readable_size(stream) > 0) {
-            if (pa_stream_peek(stream, &data, &bytes) < 0 || bytes == 0) break;
-            if (data && bytes >= sizeof(float)) {
-                const auto* peaks = static_cast<const float*>(data);
-                peak_ = std::fabs(peaks[bytes / sizeof(float) - 1]);
-                peak_at_ = std::chrono::steady_clock::now();
-            }
-            pa_stream_drop(stream);
-        }
-        connection_.signal();
-    }
-
     std::mutex calls_;
     PulseConnection connection_;
     ProcessStreamVolume volume_{connection_};
@@ -347,12 +226,7 @@ class PulseMixer final : public MixerBackend {
     // the loop's lock held, on either thread.
     bool sink_known_ = false;
     std::optional<SinkState> known_sink_;
-    PulseStream meter_;
-    std::chrono::steady_clock::time_point last_read_;
-    pa_time_event* idle_check_ = nullptr;
-    std::string meter_source_;
-    float peak_ = 0.0f;
-    std::optional<std::chrono::steady_clock::time_point> peak_at_;
+    PulsePeakMeter meter_{connection_};
 };
 
 }  // namespace

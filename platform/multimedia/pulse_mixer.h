@@ -10,7 +10,7 @@
 // - Mixer device 0 is the default sink: its speakers destination line has a
 //   volume control (0..65535 onto the sink's volume; larger values clamp),
 //   and its wave-output source line, the sink's monitor, a peak meter
-//   (0..32767) fed by PulseAudio's peak detection. The meter's stream runs
+//   (0..32767, PulsePeakMeter) fed by PulseAudio's peak detection. The meter's stream runs
 //   only while the meter is read: opened by the first reading (which waits
 //   a little for a first peak), closed two seconds after the last; 10 peaks
 //   a second, delivered two at a time, without keeping the sink awake. A

@@ -1,14 +1,13 @@
 // The status poll, one per tick of tmeMain: the engine's mode, the position
 // while it plays, the end of a play and the two events.
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "control/error_table.h"
 #include "control/player_mode.h"
 #include "control/tunebrix_player.h"
 #include "platform/automation/date_time.h"
-#include "platform/automation/numeric.h"
+#include "playback/poll_reading.h"
 
 namespace tunebrix {
 
@@ -28,26 +27,16 @@ void TunebrixPlayer::PollOnce() {
     const bool play_started = std::exchange(state_.PlayStartedSincePoll, false);
 
     if (mode == kPlaying) {
-        std::int32_t position = engine().GetCurrentPos();
-        // Just after a start the engine may report a stale or wild value; a
-        // position inside the file is kept, however long the file.
-        if (position < 0 || position > state_.LengthMs) position = 0;
+        const std::int32_t position =
+            playback::PositionInFile(engine().GetCurrentPos(), state_.LengthMs);
         state_.MP3GetCurrentPos = position;
         state_.TimePosition = time_of_day_from_milliseconds(position);
-        state_.MP3GetSliderPosition =
-            state_.LengthMs > 0
-                ? round_to_i32(100.0 * (static_cast<double>(position) / state_.LengthMs))
-                : 0;
+        state_.MP3GetSliderPosition = playback::SliderPosition(position, state_.LengthMs);
     }
 
-    // A play ends on the first poll below "playing" after one that saw it
-    // playing, and also on the first poll that sees "ended" for it: a play
-    // that starts and ends between two polls finishes too, also right after
-    // another such play, when the poll before read "ended" as well.
-    const std::int16_t previous = state_.PreviousPlayerMode;
-    const bool unseen_play_ended = mode == kEnded && (previous != kEnded || play_started);
-    const bool ended = (previous == kPlaying && mode < kPlaying) || unseen_play_ended;
-    if (ended && !is_true(state_.IsPaused)) {
+    const playback::ModeStep step =
+        playback::ReadModeStep(state_.PreviousPlayerMode, mode, play_started);
+    if (step.play_ended && !is_true(state_.IsPaused)) {
         // The engine tells every queued file that started before it tells the
         // end; a notice taken before this poll read the mode may have missed
         // the last ones, which are counted now, before the play finishes.
@@ -66,9 +55,7 @@ void TunebrixPlayer::PollOnce() {
         if (state_.LastEndError != 0) events_.RaiseReturnError(errors::kCannotPlay);
         events_.RaisePlayFinished();
     }
-    // "ended" after "ended" is a change all the same: the mode went through
-    // "playing" in between.
-    if (mode != previous || unseen_play_ended) events_.RaisePlaymodeChanged();
+    if (step.mode_changed) events_.RaisePlaymodeChanged();
     state_.PreviousPlayerMode = mode;
 }
 

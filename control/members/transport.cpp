@@ -3,30 +3,19 @@
 // poll does.
 #include "control/tunebrix_player.h"
 #include "platform/automation/code_page.h"
-#include "platform/automation/date_time.h"
 #include "playback/playback_tables.h"
 
 namespace tunebrix {
 
 namespace {
 
-struct PlayRange {
-    std::int32_t start;
-    std::int32_t stop;
-};
-
-// The whole file starts at 1 ms: a start of 0 would leave the engine's start
-// of the previous play in place, while 1 ms lies in the first frame.
-PlayRange ChooseRange(const ControlState& s) {
-    const PlayRange whole{1, s.LengthMs};
-    if (is_true(s.MP3PlayLong)) {
-        if (s.MP3PlayStartPosition == 0 && s.MP3PlayStopPosition == 0) return whole;
-        return {s.MP3PlayStartPosition, s.MP3PlayStopPosition};
-    }
-    if (s.MP3PlayStartPositionTime.days == 0.0 && s.MP3PlayStopPositionTime.days == 0.0)
-        return whole;
-    return {milliseconds_of_time_text(s.MP3PlayStartPositionTime),
-            milliseconds_of_time_text(s.MP3PlayStopPositionTime)};
+playback::RangeSettings StoredRange(const ControlState& s) {
+    return {.length_ms = s.LengthMs,
+            .in_milliseconds = is_true(s.MP3PlayLong),
+            .start_ms = s.MP3PlayStartPosition,
+            .stop_ms = s.MP3PlayStopPosition,
+            .start_time = s.MP3PlayStartPositionTime,
+            .stop_time = s.MP3PlayStopPositionTime};
 }
 
 }  // namespace
@@ -50,7 +39,7 @@ void TunebrixPlayer::MP3Play() {
             return;
         }
         e.SetOutputDevice(state_.MP3SetOutputDevice, to_ansi(path).c_str());
-        const PlayRange range = ChooseRange(state_);
+        const playback::PlayRange range = playback::ChooseRange(StoredRange(state_));
         state_.PlayEndFlag = -1;
         if (e.Play(range.start, range.stop, &state_.PlayEndFlag) != 0) {
             state_.LastEndError = EngineEndError();
