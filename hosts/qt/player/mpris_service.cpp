@@ -19,6 +19,7 @@
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/player_state.h"
 #include "hosts/qt/player/player_window.h"
 
 namespace tunebrix::qt {
@@ -44,7 +45,7 @@ void SendPropertiesChanged(const QString& interface, const QVariantMap& changed)
 }  // namespace
 
 MprisService::MprisService(PlayerWindow& window)
-    : QObject(&window), window_(window), guard_(window.guard()) {
+    : QObject(&window), window_(window), state_(window.state()), guard_(state_.guard()) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     new HandOverAdaptor(this);
@@ -66,23 +67,23 @@ bool MprisService::Register() {
 
 QString MprisService::PlaybackStatus() {
     return Answer("PlaybackStatus", QString("Stopped"), [this]() -> QString {
-        // The window's own account: the control's mode shows a play, a pause
-        // or a stop the window asked for only from its next poll.
-        if (!window_.play_held()) return "Stopped";
-        return window_.paused() ? "Paused" : "Playing";
+        // The player's own account: the control's mode shows a play, a pause
+        // or a stop asked for only from its next poll.
+        if (!state_.play_held()) return "Stopped";
+        return state_.paused() ? "Paused" : "Playing";
     });
 }
 
 QString MprisService::TrackId() {
-    if (window_.now_title().isEmpty()) return kNoTrack;
+    if (state_.now_title().isEmpty()) return kNoTrack;
     // The same file keeps its id wherever it moves in the queue.
     const QByteArray hash =
-        QCryptographicHash::hash(window_.now_path().toUtf8(), QCryptographicHash::Sha1);
+        QCryptographicHash::hash(state_.now_path().toUtf8(), QCryptographicHash::Sha1);
     return "/org/tunebrix/track/t" + QString::fromLatin1(hash.toHex().left(16));
 }
 
 QString MprisService::CoverFile() {
-    const QString path = window_.now_path();
+    const QString path = state_.now_path();
     if (path == cover_for_) return cover_file_;
     cover_for_ = path;
     cover_file_.clear();
@@ -108,13 +109,12 @@ QVariantMap MprisService::Metadata() {
 QVariantMap MprisService::CurrentMetadata() {
     QVariantMap metadata;
     metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(TrackId()));
-    if (window_.now_title().isEmpty()) return metadata;
-    metadata["mpris:length"] = static_cast<qlonglong>(window_.control().get_MP3GetLength()) * 1000;
-    metadata["xesam:title"] = window_.now_title();
-    if (!window_.now_artist().isEmpty())
-        metadata["xesam:artist"] = QStringList{window_.now_artist()};
-    if (!window_.now_album().isEmpty()) metadata["xesam:album"] = window_.now_album();
-    metadata["xesam:url"] = QUrl::fromLocalFile(window_.now_path()).toString();
+    if (state_.now_title().isEmpty()) return metadata;
+    metadata["mpris:length"] = static_cast<qlonglong>(state_.control().get_MP3GetLength()) * 1000;
+    metadata["xesam:title"] = state_.now_title();
+    if (!state_.now_artist().isEmpty()) metadata["xesam:artist"] = QStringList{state_.now_artist()};
+    if (!state_.now_album().isEmpty()) metadata["xesam:album"] = state_.now_album();
+    metadata["xesam:url"] = QUrl::fromLocalFile(state_.now_path()).toString();
     const QString cover = CoverFile();
     if (!cover.isEmpty()) metadata["mpris:artUrl"] = QUrl::fromLocalFile(cover).toString();
     return metadata;
@@ -122,61 +122,58 @@ QVariantMap MprisService::CurrentMetadata() {
 
 qlonglong MprisService::PositionUs() {
     return Answer("Position", qlonglong{0}, [this] {
-        return static_cast<qlonglong>(window_.control().get_MP3GetCurrentPos()) * 1000;
+        return static_cast<qlonglong>(state_.control().get_MP3GetCurrentPos()) * 1000;
     });
 }
 
 double MprisService::Volume() {
-    return Answer("Volume", 1.0, [this] { return window_.wave_volume() / 100.0; });
+    return Answer("Volume", 1.0, [this] { return std::max(state_.wave_volume(), 0) / 100.0; });
 }
 
 void MprisService::SetVolume(double volume) {
     Run("Volume", [&] {
-        window_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+        state_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
     });
 }
 
 bool MprisService::CanGoNext() {
-    return Answer("CanGoNext", false, [this] { return window_.CanGoNext(); });
+    return Answer("CanGoNext", false, [this] { return state_.CanGoNext(); });
 }
 
 bool MprisService::CanGoPrevious() {
-    return Answer("CanGoPrevious", false, [this] { return window_.CanGoPrevious(); });
+    return Answer("CanGoPrevious", false, [this] { return state_.CanGoPrevious(); });
 }
 
 bool MprisService::CanPlay() {
-    return Answer("CanPlay", false,
-                  [this] { return window_.queue().size() > 0 || !window_.now_title().isEmpty(); });
+    return Answer("CanPlay", false, [this] { return state_.CanPlay(); });
 }
 
 bool MprisService::CanSeek() {
-    return Answer("CanSeek", false, [this] {
-        return !window_.now_title().isEmpty() && is_true(window_.control().get_MP3Seekable());
-    });
+    return Answer("CanSeek", false, [this] { return state_.CanSeek(); });
 }
 
 QString MprisService::LoopStatus() {
-    return LoopName(window_.order().loop);
+    return LoopName(state_.order().loop);
 }
 
 void MprisService::SetLoopStatus(const QString& status) {
     Run("Repeat", [&] {
         // A name the player does not know leaves the order as it is.
-        if (const std::optional<Loop> loop = LoopFromName(status)) window_.SetLoop(*loop);
+        if (const std::optional<Loop> loop = LoopFromName(status)) state_.SetLoop(*loop);
     });
 }
 
 bool MprisService::Shuffle() {
-    return window_.order().shuffle;
+    return state_.order().shuffle;
 }
 
 void MprisService::SetShuffle(bool on) {
-    Run("Shuffle", [&] { window_.SetShuffle(on); });
+    Run("Shuffle", [&] { state_.SetShuffle(on); });
 }
 
 void MprisService::Seek(qlonglong offset_us) {
     Run("Seek", [&] {
-        window_.SeekBy(static_cast<int>(offset_us / 1000));
+        state_.SeekBy(static_cast<int>(offset_us / 1000));
         seek_polls_left_ = kSeekPolls;
     });
 }
@@ -185,7 +182,7 @@ void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_
     Run("Seek", [&] {
         // A request for another track (one that has since ended) is ignored.
         if (track.path() != TrackId() || position_us < 0) return;
-        window_.SeekTo(static_cast<int>(position_us / 1000));
+        state_.SeekTo(static_cast<int>(position_us / 1000));
         seek_polls_left_ = kSeekPolls;
     });
 }
@@ -194,8 +191,8 @@ void MprisService::OpenUri(const QString& uri) {
     Run("Open", [&] {
         const QUrl url(uri);
         if (!url.isLocalFile()) return;
-        const int row = window_.Enqueue({url.toLocalFile()}, false);
-        if (row >= 0) window_.PlayRow(row);
+        const int row = state_.Enqueue({url.toLocalFile()}, false);
+        if (row >= 0) state_.PlayRow(row);
     });
 }
 
@@ -274,32 +271,32 @@ MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
 
 void MprisPlayerAdaptor::Play() {
     service_->Run("Play", [this] {
-        PlayerWindow& window = service_->window();
-        if (!window.play_held())
-            window.Play();
+        PlayerState& state = service_->state();
+        if (!state.play_held())
+            state.Play();
         else
-            window.SetPaused(false);
+            state.SetPaused(false);
     });
 }
 
 void MprisPlayerAdaptor::Pause() {
-    service_->Run("Pause", [this] { service_->window().SetPaused(true); });
+    service_->Run("Pause", [this] { service_->state().SetPaused(true); });
 }
 
 void MprisPlayerAdaptor::PlayPause() {
-    service_->Run("Play/Pause", [this] { service_->window().PlayPause(); });
+    service_->Run("Play/Pause", [this] { service_->state().PlayPause(); });
 }
 
 void MprisPlayerAdaptor::Stop() {
-    service_->Run("Stop", [this] { service_->window().Stop(); });
+    service_->Run("Stop", [this] { service_->state().Stop(); });
 }
 
 void MprisPlayerAdaptor::Next() {
-    service_->Run("Next", [this] { service_->window().Next(); });
+    service_->Run("Next", [this] { service_->state().Next(); });
 }
 
 void MprisPlayerAdaptor::Previous() {
-    service_->Run("Previous", [this] { service_->window().Previous(); });
+    service_->Run("Previous", [this] { service_->state().Previous(); });
 }
 
 void MprisPlayerAdaptor::Seek(qlonglong Offset) {
@@ -322,7 +319,7 @@ void HandOverAdaptor::Enqueue(const QStringList& paths) {
     MprisService* service = service_;
     QTimer::singleShot(0, service, [service, paths] {
         service->Run("Add", [&] {
-            service->window().Enqueue(paths);
+            service->state().Enqueue(paths);
             service->window().raise();
         });
     });

@@ -17,6 +17,7 @@
 
 namespace tunebrix::qt {
 
+class PlayerState;
 class PlayerWindow;
 
 inline constexpr char kMprisService[] = "org.mpris.MediaPlayer2.tunebrix";
@@ -33,6 +34,7 @@ class MprisService final : public QObject {
     bool Register();
 
     PlayerWindow& window() { return window_; }
+    PlayerState& state() { return state_; }
 
     // Every call from the bus runs inside the window's error boundary (QtDBus
     // carries no exceptions): a failure shows in the window, and a property
@@ -74,6 +76,7 @@ class MprisService final : public QObject {
     QString CoverFile();
 
     PlayerWindow& window_;
+    PlayerState& state_;
     SlotGuard guard_;
     QTimer poll_;
     QVariantMap last_;  // the properties as clients last heard them

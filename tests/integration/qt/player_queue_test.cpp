@@ -7,6 +7,7 @@
 
 #include <QDropEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
 #include <QtTest/QTest>
@@ -86,14 +87,16 @@ TEST(PlayerQueueTest, DroppedFolderPlaysInOrderAndPassesOverABrokenFile) {
     ASSERT_TRUE(ended) << window.status_text().toStdString();
     ASSERT_EQ(queue.size(), 4);
     EXPECT_EQ(played, (std::vector<int>{0, 2, 3}));  // "10" after "03": numbers in names
-    EXPECT_EQ(window.finished_plays(), 3);
+    EXPECT_EQ(window.state().finished_plays(), 3);
     EXPECT_TRUE(queue.broken(1));
-    EXPECT_TRUE(queue.topLevelItem(1)->text(qt::PlayQueue::kLength).contains("22001"));
+    EXPECT_TRUE(queue.data(queue.index(1), qt::PlayQueue::kErrorRole).toString().contains("22001"));
+    EXPECT_TRUE(queue.data(queue.index(1), Qt::DisplayRole).toString().contains("22001"));
     EXPECT_EQ(queue.title(0), "One");  // from the control's ID3v1 tag, once played
     EXPECT_EQ(queue.title(2), "Two");
     EXPECT_EQ(queue.artist(2), "Band");
     EXPECT_EQ(queue.title(3), "10 third");
-    EXPECT_EQ(queue.topLevelItem(3)->text(qt::PlayQueue::kLength), "0:00");
+    EXPECT_EQ(queue.data(queue.index(3), qt::PlayQueue::kLengthRole).toLongLong() / 1000, 0);
+    EXPECT_TRUE(queue.data(queue.index(3), Qt::DisplayRole).toString().endsWith("0:00"));
     EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "10 third");
 }
 
@@ -111,7 +114,7 @@ TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
     }
 
     qt::PlayerWindow window(dir / "settings.json");
-    window.Enqueue(blips);
+    window.state().Enqueue(blips);
     std::vector<int> played;
     const bool ended = QTest::qWaitFor(
         [&] {
@@ -122,7 +125,7 @@ TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
         10000);
     ASSERT_TRUE(ended) << window.status_text().toStdString();
     EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(window.finished_plays(), 4);
+    EXPECT_EQ(window.state().finished_plays(), 4);
     for (int row = 0; row < 4; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
 }
 
@@ -138,10 +141,10 @@ TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.Enqueue({q(long_file), q(a), q(a)}, false);
+    window.state().Enqueue({q(long_file), q(a), q(a)}, false);
     qt::PlayQueue& queue = window.queue();
     ASSERT_EQ(queue.size(), 3);
-    queue.setFocus();
+    window.queue_view().setFocus();
 
     auto* mode = window.findChild<QLabel*>("modeLabel");
     QTest::keyClick(&window, Qt::Key_Space);
@@ -163,7 +166,7 @@ TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
         << mode->text().toStdString();
 
     // The playing row moves with Ctrl+Up/Down and stays the current one.
-    queue.setCurrentItem(queue.topLevelItem(0));
+    window.queue_view().setCurrentIndex(queue.index(0));
     QTest::keyClick(&window, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(queue.path(1), q(long_file));
     EXPECT_EQ(queue.current(), 1);
@@ -182,7 +185,7 @@ TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
     const QString b = q(system_directory.path() / "b.mp3");
 
     qt::PlayerWindow window(system_directory.path() / "settings.json");
-    window.Enqueue({q(a), b});
+    window.state().Enqueue({q(a), b});
     auto* mode = window.findChild<QLabel*>("modeLabel");
     auto* time = window.findChild<QLabel*>("timeLabel");
     const auto playing_after_a_second = [&] {
@@ -192,16 +195,16 @@ TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
         << window.status_text().toStdString();
     for (const int row : {1, 0}) {
         if (row == 1)
-            window.Next();
+            window.state().Next();
         else
-            window.Previous();
+            window.state().Previous();
         EXPECT_EQ(window.queue().current(), row);
-        EXPECT_EQ(window.now_path(), window.queue().path(row));
+        EXPECT_EQ(window.state().now_path(), window.queue().path(row));
         EXPECT_TRUE(QTest::qWaitFor([&] { return time->text().startsWith("0:00"); }, 2000));
         EXPECT_TRUE(QTest::qWaitFor(playing_after_a_second, 5000))
             << window.status_text().toStdString() << " " << mode->text().toStdString();
     }
-    EXPECT_EQ(window.finished_plays(), 0);
+    EXPECT_EQ(window.state().finished_plays(), 0);
 }
 
 // Presses that come before the control's next poll has seen the play start
@@ -216,20 +219,20 @@ TEST(PlayerQueueTest, PressesRightAfterAPlayStartsActOnIt) {
     fs::copy_file(a, system_directory.path() / "c.mp3");
 
     qt::PlayerWindow window(system_directory.path() / "settings.json");
-    window.Enqueue(
+    window.state().Enqueue(
         {q(a), q(system_directory.path() / "b.mp3"), q(system_directory.path() / "c.mp3")});
-    window.Next();
-    window.Next();
-    window.PlayPause();
+    window.state().Next();
+    window.state().Next();
+    window.state().PlayPause();
     EXPECT_EQ(window.queue().current(), 2);
     for (int row = 0; row < 3; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
     auto* mode = window.findChild<QLabel*>("modeLabel");
     EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "paused"; }, 3000))
         << mode->text().toStdString() << " " << window.status_text().toStdString();
-    window.PlayPause();
+    window.state().PlayPause();
     EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "playing"; }, 3000))
         << mode->text().toStdString() << " " << window.status_text().toStdString();
-    EXPECT_EQ(window.now_path(), window.queue().path(2));
+    EXPECT_EQ(window.state().now_path(), window.queue().path(2));
 }
 
 TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
@@ -243,9 +246,8 @@ TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
     fs::copy_file(a, dir / "c.mp3");
     {
         qt::PlayerWindow window(dir / "settings.json");
-        window.Enqueue({q(a), b, c}, false);
-        window.queue().setCurrentItem(window.queue().topLevelItem(2));
-        window.queue().MoveSelected(-1);
+        window.state().Enqueue({q(a), b, c}, false);
+        window.queue().Move(2, 1);
         window.queue().SetCurrent(1);
         window.findChild<QPushButton*>("repeatButton")->click();
     }
