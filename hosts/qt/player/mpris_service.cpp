@@ -10,14 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMetaProperty>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/file_names.h"
+#include "hosts/qt/player/mpris_adaptors.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_state.h"
 #include "hosts/qt/player/player_window.h"
@@ -196,42 +200,66 @@ void MprisService::OpenUri(const QString& uri) {
     });
 }
 
+std::vector<MprisService::Announced> MprisService::AnnouncedProperties() {
+    std::vector<Announced> table;
+    for (QDBusAbstractAdaptor* adaptor : findChildren<QDBusAbstractAdaptor*>()) {
+        const QMetaObject* meta = adaptor->metaObject();
+        const int info = meta->indexOfClassInfo("D-Bus Interface");
+        if (info < 0) continue;
+        const QString interface = meta->classInfo(info).value();
+        const int quiet_info = meta->indexOfClassInfo("tunebrix.unannounced");
+        const QStringList unannounced =
+            quiet_info < 0 ? QStringList()
+                           : QString(meta->classInfo(quiet_info).value()).split(',');
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isConstant() || unannounced.contains(property.name())) continue;
+            table.push_back({adaptor, interface, property});
+        }
+    }
+    return table;
+}
+
+QString MprisService::ComparableText(const QVariant& value) {
+    // An object path (the track id) is compared by its text; a map by its
+    // entries'.
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = value.toMap();
+        QString text;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            text += it.key() + "=" + ComparableText(it.value()) + ";";
+        return text;
+    }
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList().join(",");
+    return value.toString();
+}
+
 void MprisService::Poll() {
-    const QVariantMap now{{"PlaybackStatus", PlaybackStatus()},
-                          {"Volume", Volume()},
-                          {"CanGoNext", CanGoNext()},
-                          {"CanGoPrevious", CanGoPrevious()},
-                          {"CanPlay", CanPlay()},
-                          {"CanPause", CanPlay()},
-                          {"CanSeek", CanSeek()},
-                          {"LoopStatus", LoopStatus()},
-                          {"Shuffle", Shuffle()}};
-    QVariantMap changed;
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (last_.value(it.key()) != it.value()) changed[it.key()] = it.value();
-    // The metadata holds an object path, which QVariant cannot compare: its
-    // parts are compared as text.
-    const QVariantMap metadata = Metadata();
-    QString metadata_key;
-    for (auto it = metadata.begin(); it != metadata.end(); ++it)
-        metadata_key += it.key() + "=" +
-                        (it.key() == "mpris:trackid"
-                             ? it.value().value<QDBusObjectPath>().path()
-                             : it.value().toStringList().join(",") + it.value().toString()) +
-                        ";";
-    if (metadata_key != last_metadata_key_) changed["Metadata"] = metadata;
+    if (announced_.empty()) announced_ = AnnouncedProperties();
+    // Each interface's changed properties, as clients will hear them.
+    std::map<QString, QVariantMap> changed;
+    QHash<QString, QString> now;
+    for (const Announced& entry : announced_) {
+        const QString key = entry.interface + "." + entry.property.name();
+        const QVariant value = entry.property.read(entry.adaptor);
+        now[key] = ComparableText(value);
+        if (last_.contains(key) && last_.value(key) != now[key])
+            changed[entry.interface][entry.property.name()] = value;
+    }
     const bool first = last_.isEmpty();
     last_ = now;
-    last_metadata_key_ = metadata_key;
+    const QVariantMap& player_changes = changed["org.mpris.MediaPlayer2.Player"];
 
     const qint64 now_ms = QDateTime::currentMSecsSinceEpoch();
     const qlonglong position = PositionUs();
-    const qlonglong played_us =
-        now.value("PlaybackStatus") == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
+    const qlonglong played_us = PlaybackStatus() == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
     // The position the control gives for a new file settles one poll later;
     // a seek asked for over the bus counts all the same, however early.
-    const bool new_track = changed.contains("Metadata") || track_changed_last_poll_;
-    track_changed_last_poll_ = changed.contains("Metadata");
+    const bool new_track = player_changes.contains("Metadata") || track_changed_last_poll_;
+    track_changed_last_poll_ = player_changes.contains("Metadata");
     const bool seek_asked = seek_polls_left_ > 0;
     if (seek_asked) --seek_polls_left_;
     const bool jumped = !first && (seek_asked || !new_track) &&
@@ -239,90 +267,17 @@ void MprisService::Poll() {
     if (jumped) seek_polls_left_ = 0;
     last_poll_ms_ = now_ms;
     last_position_us_ = position;
-    if (!first && !changed.isEmpty())
-        SendPropertiesChanged("org.mpris.MediaPlayer2.Player", changed);
+    for (const auto& [interface, properties] : changed)
+        if (!properties.isEmpty()) {
+            SendPropertiesChanged(interface, properties);
+            emit PropertiesAnnounced(interface, properties);
+        }
     // A play that ended jumps back to the start without a seek.
     if (jumped && position != 0) AnnounceSeek();
 }
 
 void MprisService::AnnounceSeek() {
     if (auto* player = findChild<MprisPlayerAdaptor*>()) emit player->Seeked(PositionUs());
-}
-
-MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void MprisRootAdaptor::Raise() {
-    service_->Run("Raise", [this] {
-        PlayerWindow& window = service_->window();
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-}
-
-void MprisRootAdaptor::Quit() {
-    // After the reply has gone out.
-    QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
-}
-
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void MprisPlayerAdaptor::Play() {
-    service_->Run("Play", [this] {
-        PlayerState& state = service_->state();
-        if (!state.play_held())
-            state.Play();
-        else
-            state.SetPaused(false);
-    });
-}
-
-void MprisPlayerAdaptor::Pause() {
-    service_->Run("Pause", [this] { service_->state().SetPaused(true); });
-}
-
-void MprisPlayerAdaptor::PlayPause() {
-    service_->Run("Play/Pause", [this] { service_->state().PlayPause(); });
-}
-
-void MprisPlayerAdaptor::Stop() {
-    service_->Run("Stop", [this] { service_->state().Stop(); });
-}
-
-void MprisPlayerAdaptor::Next() {
-    service_->Run("Next", [this] { service_->state().Next(); });
-}
-
-void MprisPlayerAdaptor::Previous() {
-    service_->Run("Previous", [this] { service_->state().Previous(); });
-}
-
-void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    service_->Seek(Offset);
-}
-
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    service_->SetPosition(TrackId, Position);
-}
-
-void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
-    service_->OpenUri(Uri);
-}
-
-HandOverAdaptor::HandOverAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void HandOverAdaptor::Enqueue(const QStringList& paths) {
-    // After the reply: a folder search runs the message loop.
-    MprisService* service = service_;
-    QTimer::singleShot(0, service, [service, paths] {
-        service->Run("Add", [&] {
-            service->state().Enqueue(paths);
-            service->window().raise();
-        });
-    });
 }
 
 bool HandOverToRunningPlayer(const QStringList& paths) {

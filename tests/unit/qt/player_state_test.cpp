@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <fstream>
 
+#include "hosts/qt/player/mpris_adaptors.h"
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "hosts/qt/player/file_names.h"
+#include "hosts/qt/player/mpris_adaptors.h"
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
