@@ -9,7 +9,7 @@
 #include "facade/reasons/end_problem.h"
 #include "hosts/code_page_hint.h"
 #include "hosts/file_tags/file_tags.h"
-#include "hosts/playlist/playlist.h"
+#include "hosts/playlist/expand_arguments.h"
 #include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/track_order.h"
@@ -68,16 +68,12 @@ void PlayerState::Status(const QString& text) {
 }
 
 int PlayerState::Enqueue(const QStringList& paths, bool start) {
+    std::vector<std::string> arguments;
+    for (const QString& path : paths) arguments.push_back(HostName(path));
+    const hosts::Expansion expansion = hosts::ExpandArguments(
+        arguments, [this](const std::string& folder) { return SearchBelow(folder); });
     QStringList files;
-    for (const QString& path : paths) {
-        if (QFileInfo(path).isDir())
-            files += SearchFolder(path);
-        else if (hosts::IsPlaylist(HostName(path)))
-            for (const std::filesystem::path& file : hosts::ReadPlaylist(HostName(path)))
-                files << NameFromHost(file.string());
-        else
-            files << path;
-    }
+    for (const std::string& file : expansion.files) files << NameFromHost(file);
     if (files.isEmpty()) return -1;
     const int first = queue_->size();
     queue_->Append(files);
@@ -87,22 +83,34 @@ int PlayerState::Enqueue(const QStringList& paths, bool start) {
 }
 
 QStringList PlayerState::SearchFolder(const QString& folder) {
+    std::vector<std::string> found = SearchBelow(HostName(folder)).files;
+    // An album's tracks in the order of their numbered names, as the command
+    // line plays them.
+    std::sort(found.begin(), found.end(),
+              [](const std::string& a, const std::string& b) { return hosts::InTrackOrder(a, b); });
     QStringList files;
+    for (const std::string& file : found) files << NameFromHost(file);
+    return files;
+}
+
+hosts::FolderSearch PlayerState::SearchBelow(const std::string& folder) {
+    hosts::FolderSearch search;
     if (searching_) {
         Status("A search is running; drop the folder again when it is done");
-        return files;
+        return search;
     }
     searching_ = true;
     emit searchingChanged(true);
-    Status(QString("Searching %1…").arg(folder));
-    WideString start = to_wide(folder);
+    Status(QString("Searching %1…").arg(Shown(NameFromHost(folder))));
+    WideString start = widen_file_name(folder);
     try {
-        // Runs the message loop between folders: Cancel works meanwhile.
+        // Runs the message loop between folders: Cancel works meanwhile, and
+        // what was found until then is kept.
         const CollectionRef found = control().MP3GetAllFiles(start);
         // The control names them Windows-style ("\" between folders).
         for (std::int32_t i = 1; i <= found->Count(); ++i) {
             const WideString name = found->Item(i).to_bstr();
-            files << NameFromHost(
+            search.files.push_back(
                 kernel::host_path_from_wide(name).value_or(narrow_file_name(name)));
         }
     } catch (const std::exception& error) {
@@ -110,12 +118,7 @@ QStringList PlayerState::SearchFolder(const QString& folder) {
     }
     searching_ = false;
     emit searchingChanged(false);
-    // An album's tracks in the order of their numbered names, as the command
-    // line plays them.
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-        return hosts::InTrackOrder(HostName(a), HostName(b));
-    });
-    return files;
+    return search;
 }
 
 void PlayerState::CancelSearch() {

@@ -11,10 +11,12 @@
 #include <QStringList>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "control/tunebrix_player.h"
 #include "engine/engine_enums.h"
 #include "facade/end_of_play_rule.h"
+#include "hosts/playlist/expand_arguments.h"
 #include "hosts/qt/player/pause_state.h"
 #include "hosts/qt/player/play_order.h"
 #include "hosts/qt/player/slot_guard.h"
@@ -138,6 +140,9 @@ class PlayerState final : public QObject, public PlayerEvents {
     // repeats, else the next one.
     void Advance();
 
+    // The MP3 files the control's search finds below `folder` (a host path),
+    // in the order found.
+    hosts::FolderSearch SearchBelow(const std::string& folder);
     bool OpenPath(const QString& path);
     void ReadNowTags();
     void ApplyPlaySettings();
