@@ -54,6 +54,12 @@ MprisService::MprisService(PlayerWindow& window)
     new MprisPlayerAdaptor(this);
     new HandOverAdaptor(this);
     connect(&poll_, &QTimer::timeout, this, guard_("MPRIS", [this] { Poll(); }));
+    // At the join of two files in one play, clients hear the new metadata at
+    // once, and that the position went back to the start.
+    connect(&state_, &PlayerState::trackJoined, this, guard_("MPRIS", [this] {
+        Poll();
+        if (auto* player = findChild<MprisPlayerAdaptor*>()) emit player->Seeked(0);
+    }));
 }
 
 bool MprisService::Register() {

@@ -1,6 +1,7 @@
 #include "hosts/qt/player/player_state.h"
 
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
@@ -60,6 +61,16 @@ void PlayerState::Attach(TunebrixPlayer& control) {
         wave_volume_ = -1;
     }
     LoadQueue();
+    // The engine tells at once when a queued file starts to be heard (and
+    // when a play ends); the control's poll would see the end only.
+    if (const int notice = control.EndNotice(); notice >= 0) {
+        auto* notifier = new QSocketNotifier(notice, QSocketNotifier::Read, this);
+        connect(notifier, &QSocketNotifier::activated, this, guard_("Play", [this] {
+                    this->control().PollOnNotice();
+                    TakeJoinedTracks();
+                }));
+    }
+    connect(queue_, &PlayQueue::changed, this, guard_("Queue", [this] { QueueNext(); }));
 }
 
 void PlayerState::Status(const QString& text) {
@@ -193,6 +204,7 @@ bool PlayerState::OpenPath(const QString& path) {
 
 void PlayerState::Close() {
     advance_on_finish_ = false;
+    queued_rows_.clear();
     SetHeld(false);
     control().MP3Close();
     ReadNowTags();
@@ -233,9 +245,54 @@ void PlayerState::Play() {
     }
     ApplyPlaySettings();
     const int errors_before = errors_reported_;
+    queued_rows_.clear();
+    queue_refused_ = false;
     control().MP3Play();
     SetHeld(errors_reported_ == errors_before);
     advance_on_finish_ = queue_entry_open_;
+    QueueNext();
+}
+
+void PlayerState::QueueNext() {
+    if (!play_held_ || !advance_on_finish_ || queue_refused_ || order_.loop == Loop::kTrack) return;
+    // A range ends each file where it is set, and a WAV file is written anew
+    // for each play: such plays take one file at a time.
+    if (play_settings_.range_start_ms != 0 || play_settings_.range_stop_ms != 0 ||
+        play_settings_.output_device != kWaveMapper)
+        return;
+    // One file ahead is enough: the next is queued when this one is heard.
+    if (!queued_rows_.empty()) return;
+    const int row = queue_->Following(order_.wraps(), order_.shuffle);
+    if (row < 0) return;
+    if (!control().QueueFile(to_wide(queue_->path(row)))) {
+        queue_refused_ = true;
+        return;
+    }
+    queued_rows_.emplace_back(queue_->index(row));
+}
+
+void PlayerState::TakeJoinedTracks() {
+    for (const WideString& file : control().TakeStartedFiles()) {
+        if (queued_rows_.empty()) return;
+        const QPersistentModelIndex row = queued_rows_.front();
+        queued_rows_.erase(queued_rows_.begin());
+        Joined(row, QString::fromStdU16String(file));
+    }
+}
+
+void PlayerState::Joined(const QPersistentModelIndex& row, const QString& file) {
+    ++finished_plays_;
+    // The control has taken the new file's facts and tag already. A row
+    // removed from the queue meanwhile still plays.
+    path_ = row.isValid() ? queue_->path(row.row()) : file;
+    ReadNowTags();
+    queue_entry_open_ = row.isValid();
+    queue_->SetCurrent(row.isValid() ? row.row() : -1);
+    if (row.isValid())
+        queue_->ShowOpened(row.row(), now_title_, now_artist_, control().get_MP3GetLength());
+    emit nowChanged();
+    emit trackJoined();
+    QueueNext();
 }
 
 void PlayerState::PlayPause() {
@@ -287,6 +344,7 @@ void PlayerState::SeekTo(int milliseconds) {
 
 void PlayerState::Stop() {
     advance_on_finish_ = false;
+    queued_rows_.clear();  // the control's queue ends with the play
     SetHeld(false);
     control().MP3Stop();
 }
@@ -406,7 +464,10 @@ void PlayerState::PlayFinished() {
 }
 
 void PlayerState::PlayEnded() {
+    // The files that started just before the end are told with it.
+    TakeJoinedTracks();
     SetHeld(false);  // the engine is stopped
+    queued_rows_.clear();
     if (const std::int32_t end_error = control().LastEndError(); end_error != 0) {
         // The output failed (the sound server went away), not the file: every
         // row after it would fail the same way, so the queue stops here.

@@ -7,11 +7,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPersistentModelIndex>
 #include <QSettings>
 #include <QStringList>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "control/tunebrix_player.h"
 #include "engine/engine_enums.h"
@@ -109,7 +111,8 @@ class PlayerState final : public QObject, public PlayerEvents {
     const QString& now_title() const { return now_title_; }
     const QString& now_artist() const { return now_artist_; }
     const QString& now_album() const { return now_album_; }
-    // Plays that ended.
+    // Files played to their end: plays that ended, and files the next one
+    // followed in the same play.
     int finished_plays() const { return finished_plays_; }
     // A play this state started is still held (the control's mode may show
     // it only at its next poll).
@@ -128,6 +131,9 @@ class PlayerState final : public QObject, public PlayerEvents {
     void searchingChanged(bool searching);
     // The control's mode may have changed (its poll saw a change).
     void modeChanged();
+    // The next row's file, queued in the control, has started to be heard in
+    // the same play, from its start: it is the current row and the open file.
+    void trackJoined();
 
   private:
     // ---- PlayerEvents
@@ -149,6 +155,13 @@ class PlayerState final : public QObject, public PlayerEvents {
     void SaveQueue();
     void LoadQueue();
     void SetHeld(bool held);
+    // Queues the file of the row to play next in the control, so that it
+    // follows the play without a gap: while a play from the queue runs to the
+    // sound server over whole files, and no file repeats on its own.
+    void QueueNext();
+    // The queued files that have started to be heard become the current row.
+    void TakeJoinedTracks();
+    void Joined(const QPersistentModelIndex& row, const QString& file);
 
     SlotGuard guard_{[this](const QString& text) { Status(text); }};
     TunebrixPlayer* control_ = nullptr;
@@ -174,6 +187,12 @@ class PlayerState final : public QObject, public PlayerEvents {
     QString* open_error_ = nullptr;  // while MP3Open runs: where its error goes
     int finished_plays_ = 0;
     bool searching_ = false;
+    // The rows whose files are queued in the control, in the order they
+    // will be heard; a row removed from the queue meanwhile is invalid.
+    std::vector<QPersistentModelIndex> queued_rows_;
+    // Nothing more is queued in this play (a file the control would not
+    // queue: the end of the play opens it, and tells what is wrong).
+    bool queue_refused_ = false;
 };
 
 }  // namespace tunebrix::qt

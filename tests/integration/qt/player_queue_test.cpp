@@ -10,7 +10,9 @@
 #include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/qt/player/mpris_adaptors.h"
+#include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 #include "player_fixture.h"
@@ -98,6 +102,66 @@ TEST(PlayerQueueTest, DroppedFolderPlaysInOrderAndPassesOverABrokenFile) {
     EXPECT_EQ(queue.data(queue.index(3), qt::PlayQueue::kLengthRole).toLongLong() / 1000, 0);
     EXPECT_TRUE(queue.data(queue.index(3), Qt::DisplayRole).toString().endsWith("0:00"));
     EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "10 third");
+}
+
+// The streams the private sound server is playing now, by their ids.
+std::vector<std::string> SinkInputs() {
+    std::vector<std::string> ids;
+    FILE* pactl = ::popen("pactl list short sink-inputs", "r");
+    if (pactl == nullptr) return ids;
+    char line[512];
+    while (std::fgets(line, sizeof line, pactl) != nullptr) {
+        const std::string text(line);
+        ids.push_back(text.substr(0, text.find_first_of(" \t")));
+    }
+    ::pclose(pactl);
+    return ids;
+}
+
+// Two files of one format play as one album: the second follows the first in
+// the same stream of the sound server, and at the join the window and the
+// media keys show it and tell clients the position is at its start.
+TEST(PlayerQueueTest, AnAlbumPlaysInOneStreamAndTheMediaKeysFollowTheJoin) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    testing_support::ScopedSystemDirectory system_directory;
+    const fs::path dir = system_directory.path();
+    const fs::path first = MakeMp3(dir / "1 first.mp3", 2, "--tt 'First'");
+    const fs::path second = MakeMp3(dir / "2 second.mp3", 2, "--tt 'Second'");
+    ASSERT_FALSE(first.empty() || second.empty());
+
+    qt::PlayerWindow window(dir / "settings.json");
+    qt::MprisService service(window);
+    auto* keys = service.findChild<qt::MprisPlayerAdaptor*>();
+    ASSERT_NE(keys, nullptr);
+    QSignalSpy seeked(keys, &qt::MprisPlayerAdaptor::Seeked);
+    qt::PlayQueue& queue = window.queue();
+    window.state().Enqueue({q(first), q(second)});
+
+    std::vector<std::string> streams;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            streams = SinkInputs();
+            return !streams.empty();
+        },
+        10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(streams.size(), 1u);
+    EXPECT_EQ(queue.current(), 0);
+    EXPECT_EQ(keys->Metadata().value("xesam:title").toString(), "First");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.current() == 1; }, 10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(SinkInputs(), streams);  // the same stream plays on
+    EXPECT_EQ(keys->Metadata().value("xesam:title").toString(), "Second");
+    EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "Second");
+    ASSERT_EQ(seeked.count(), 1);
+    EXPECT_EQ(seeked.front().front().toLongLong(), 0);
+    EXPECT_TRUE(window.state().play_held());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status_text() == "End of the queue"; }, 10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(window.state().finished_plays(), 2);
+    EXPECT_EQ(queue.current(), 1);
 }
 
 // Sounds shorter than the control's poll interval mostly play and end
