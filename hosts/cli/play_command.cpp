@@ -5,7 +5,6 @@
 // M3U playlist for the files it names.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
