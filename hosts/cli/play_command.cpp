@@ -5,7 +5,6 @@
 // M3U playlist for the files it names.
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -22,9 +21,8 @@
 #include "hosts/cli/search_below.h"
 #include "hosts/cli/status_line.h"
 #include "hosts/cli/terminal.h"
-#include "hosts/playlist/playlist.h"
+#include "hosts/playlist/expand_arguments.h"
 #include "hosts/reasons/failure_reasons.h"
-#include "hosts/track_order.h"
 #include "platform/automation/date_time.h"
 
 namespace tunebrix::cli {
@@ -49,9 +47,9 @@ std::map<std::string, std::int32_t> PriorityNames() {
     return names;
 }
 
-// The files to play: each directory replaced by the MP3 files below it, in
-// track order, each playlist by the files it names. A directory or playlist
-// without any is reported and passed over.
+// The files to play (hosts::ExpandArguments), the folders searched by the
+// control with a spinner and Ctrl-C. A directory or playlist without any file
+// is reported and passed over.
 struct FilesToPlay {
     std::vector<std::string> files;
     int status = 0;
@@ -60,34 +58,16 @@ struct FilesToPlay {
 
 FilesToPlay Expand(ControlHost& host, const std::vector<std::string>& arguments,
                    const InterruptFlag& interrupt) {
-    FilesToPlay list;
-    for (const std::string& argument : arguments) {
-        std::error_code error;
-        if (hosts::IsPlaylist(argument) && std::filesystem::is_regular_file(argument, error)) {
-            const auto entries = hosts::ReadPlaylist(argument);
-            if (entries.empty()) {
-                PrintError("no files named in " + argument);
-                list.status = kExitFailure;
-            }
-            for (const auto& entry : entries) list.files.push_back(entry.string());
-            continue;
-        }
-        if (!std::filesystem::is_directory(argument, error)) {
-            list.files.push_back(argument);
-            continue;
-        }
-        SearchResult found = SearchBelow(host, argument, interrupt);
-        if (found.cancelled) {
-            list.cancelled = true;
-            return list;
-        }
-        if (found.files.empty()) {
-            PrintError("no MP3 files below " + argument);
-            list.status = kExitFailure;
-        }
-        std::sort(found.files.begin(), found.files.end(),
-                  [](const auto& a, const auto& b) { return hosts::InTrackOrder(a, b); });
-        list.files.insert(list.files.end(), found.files.begin(), found.files.end());
+    hosts::Expansion expansion = hosts::ExpandArguments(arguments, [&](const std::string& folder) {
+        SearchResult found = SearchBelow(host, folder, interrupt);
+        return hosts::FolderSearch{std::move(found.files), found.cancelled};
+    });
+    FilesToPlay list{std::move(expansion.files), 0, expansion.cancelled};
+    for (const hosts::EmptyArgument& empty : expansion.empty) {
+        PrintError((empty.kind == hosts::EmptyArgument::kPlaylist ? "no files named in "
+                                                                  : "no MP3 files below ") +
+                   empty.argument);
+        list.status = kExitFailure;
     }
     return list;
 }

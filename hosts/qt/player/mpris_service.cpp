@@ -10,15 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMetaProperty>
 #include <QStandardPaths>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
 
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/file_names.h"
+#include "hosts/qt/player/mpris_adaptors.h"
 #include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/player_state.h"
 #include "hosts/qt/player/player_window.h"
 
 namespace tunebrix::qt {
@@ -44,11 +49,17 @@ void SendPropertiesChanged(const QString& interface, const QVariantMap& changed)
 }  // namespace
 
 MprisService::MprisService(PlayerWindow& window)
-    : QObject(&window), window_(window), guard_(window.guard()) {
+    : QObject(&window), window_(window), state_(window.state()), guard_(state_.guard()) {
     new MprisRootAdaptor(this);
     new MprisPlayerAdaptor(this);
     new HandOverAdaptor(this);
     connect(&poll_, &QTimer::timeout, this, guard_("MPRIS", [this] { Poll(); }));
+    // At the join of two files in one play, clients hear the new metadata at
+    // once, and that the position went back to the start.
+    connect(&state_, &PlayerState::trackJoined, this, guard_("MPRIS", [this] {
+        Poll();
+        if (auto* player = findChild<MprisPlayerAdaptor*>()) emit player->Seeked(0);
+    }));
 }
 
 bool MprisService::Register() {
@@ -66,23 +77,23 @@ bool MprisService::Register() {
 
 QString MprisService::PlaybackStatus() {
     return Answer("PlaybackStatus", QString("Stopped"), [this]() -> QString {
-        // The window's own account: the control's mode shows a play, a pause
-        // or a stop the window asked for only from its next poll.
-        if (!window_.play_held()) return "Stopped";
-        return window_.paused() ? "Paused" : "Playing";
+        // The player's own account: the control's mode shows a play, a pause
+        // or a stop asked for only from its next poll.
+        if (!state_.play_held()) return "Stopped";
+        return state_.paused() ? "Paused" : "Playing";
     });
 }
 
 QString MprisService::TrackId() {
-    if (window_.now_title().isEmpty()) return kNoTrack;
+    if (state_.now_title().isEmpty()) return kNoTrack;
     // The same file keeps its id wherever it moves in the queue.
     const QByteArray hash =
-        QCryptographicHash::hash(window_.now_path().toUtf8(), QCryptographicHash::Sha1);
+        QCryptographicHash::hash(state_.now_path().toUtf8(), QCryptographicHash::Sha1);
     return "/org/tunebrix/track/t" + QString::fromLatin1(hash.toHex().left(16));
 }
 
 QString MprisService::CoverFile() {
-    const QString path = window_.now_path();
+    const QString path = state_.now_path();
     if (path == cover_for_) return cover_file_;
     cover_for_ = path;
     cover_file_.clear();
@@ -108,13 +119,12 @@ QVariantMap MprisService::Metadata() {
 QVariantMap MprisService::CurrentMetadata() {
     QVariantMap metadata;
     metadata["mpris:trackid"] = QVariant::fromValue(QDBusObjectPath(TrackId()));
-    if (window_.now_title().isEmpty()) return metadata;
-    metadata["mpris:length"] = static_cast<qlonglong>(window_.control().get_MP3GetLength()) * 1000;
-    metadata["xesam:title"] = window_.now_title();
-    if (!window_.now_artist().isEmpty())
-        metadata["xesam:artist"] = QStringList{window_.now_artist()};
-    if (!window_.now_album().isEmpty()) metadata["xesam:album"] = window_.now_album();
-    metadata["xesam:url"] = QUrl::fromLocalFile(window_.now_path()).toString();
+    if (state_.now_title().isEmpty()) return metadata;
+    metadata["mpris:length"] = static_cast<qlonglong>(state_.control().get_MP3GetLength()) * 1000;
+    metadata["xesam:title"] = state_.now_title();
+    if (!state_.now_artist().isEmpty()) metadata["xesam:artist"] = QStringList{state_.now_artist()};
+    if (!state_.now_album().isEmpty()) metadata["xesam:album"] = state_.now_album();
+    metadata["xesam:url"] = QUrl::fromLocalFile(state_.now_path()).toString();
     const QString cover = CoverFile();
     if (!cover.isEmpty()) metadata["mpris:artUrl"] = QUrl::fromLocalFile(cover).toString();
     return metadata;
@@ -122,61 +132,58 @@ QVariantMap MprisService::CurrentMetadata() {
 
 qlonglong MprisService::PositionUs() {
     return Answer("Position", qlonglong{0}, [this] {
-        return static_cast<qlonglong>(window_.control().get_MP3GetCurrentPos()) * 1000;
+        return static_cast<qlonglong>(state_.control().get_MP3GetCurrentPos()) * 1000;
     });
 }
 
 double MprisService::Volume() {
-    return Answer("Volume", 1.0, [this] { return window_.wave_volume() / 100.0; });
+    return Answer("Volume", 1.0, [this] { return std::max(state_.wave_volume(), 0) / 100.0; });
 }
 
 void MprisService::SetVolume(double volume) {
     Run("Volume", [&] {
-        window_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
+        state_.SetWaveVolume(static_cast<int>(std::lround(std::clamp(volume, 0.0, 1.0) * 100)));
     });
 }
 
 bool MprisService::CanGoNext() {
-    return Answer("CanGoNext", false, [this] { return window_.CanGoNext(); });
+    return Answer("CanGoNext", false, [this] { return state_.CanGoNext(); });
 }
 
 bool MprisService::CanGoPrevious() {
-    return Answer("CanGoPrevious", false, [this] { return window_.CanGoPrevious(); });
+    return Answer("CanGoPrevious", false, [this] { return state_.CanGoPrevious(); });
 }
 
 bool MprisService::CanPlay() {
-    return Answer("CanPlay", false,
-                  [this] { return window_.queue().size() > 0 || !window_.now_title().isEmpty(); });
+    return Answer("CanPlay", false, [this] { return state_.CanPlay(); });
 }
 
 bool MprisService::CanSeek() {
-    return Answer("CanSeek", false, [this] {
-        return !window_.now_title().isEmpty() && is_true(window_.control().get_MP3Seekable());
-    });
+    return Answer("CanSeek", false, [this] { return state_.CanSeek(); });
 }
 
 QString MprisService::LoopStatus() {
-    return LoopName(window_.order().loop);
+    return LoopName(state_.order().loop);
 }
 
 void MprisService::SetLoopStatus(const QString& status) {
     Run("Repeat", [&] {
         // A name the player does not know leaves the order as it is.
-        if (const std::optional<Loop> loop = LoopFromName(status)) window_.SetLoop(*loop);
+        if (const std::optional<Loop> loop = LoopFromName(status)) state_.SetLoop(*loop);
     });
 }
 
 bool MprisService::Shuffle() {
-    return window_.order().shuffle;
+    return state_.order().shuffle;
 }
 
 void MprisService::SetShuffle(bool on) {
-    Run("Shuffle", [&] { window_.SetShuffle(on); });
+    Run("Shuffle", [&] { state_.SetShuffle(on); });
 }
 
 void MprisService::Seek(qlonglong offset_us) {
     Run("Seek", [&] {
-        window_.SeekBy(static_cast<int>(offset_us / 1000));
+        state_.SeekBy(static_cast<int>(offset_us / 1000));
         seek_polls_left_ = kSeekPolls;
     });
 }
@@ -185,7 +192,7 @@ void MprisService::SetPosition(const QDBusObjectPath& track, qlonglong position_
     Run("Seek", [&] {
         // A request for another track (one that has since ended) is ignored.
         if (track.path() != TrackId() || position_us < 0) return;
-        window_.SeekTo(static_cast<int>(position_us / 1000));
+        state_.SeekTo(static_cast<int>(position_us / 1000));
         seek_polls_left_ = kSeekPolls;
     });
 }
@@ -194,47 +201,71 @@ void MprisService::OpenUri(const QString& uri) {
     Run("Open", [&] {
         const QUrl url(uri);
         if (!url.isLocalFile()) return;
-        const int row = window_.Enqueue({url.toLocalFile()}, false);
-        if (row >= 0) window_.PlayRow(row);
+        const int row = state_.Enqueue({url.toLocalFile()}, false);
+        if (row >= 0) state_.PlayRow(row);
     });
 }
 
+std::vector<MprisService::Announced> MprisService::AnnouncedProperties() {
+    std::vector<Announced> table;
+    for (QDBusAbstractAdaptor* adaptor : findChildren<QDBusAbstractAdaptor*>()) {
+        const QMetaObject* meta = adaptor->metaObject();
+        const int info = meta->indexOfClassInfo("D-Bus Interface");
+        if (info < 0) continue;
+        const QString interface = meta->classInfo(info).value();
+        const int quiet_info = meta->indexOfClassInfo("tunebrix.unannounced");
+        const QStringList unannounced =
+            quiet_info < 0 ? QStringList()
+                           : QString(meta->classInfo(quiet_info).value()).split(',');
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (property.isConstant() || unannounced.contains(property.name())) continue;
+            table.push_back({adaptor, interface, property});
+        }
+    }
+    return table;
+}
+
+QString MprisService::ComparableText(const QVariant& value) {
+    // An object path (the track id) is compared by its text; a map by its
+    // entries'.
+    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
+        return value.value<QDBusObjectPath>().path();
+    if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+        const QVariantMap map = value.toMap();
+        QString text;
+        for (auto it = map.begin(); it != map.end(); ++it)
+            text += it.key() + "=" + ComparableText(it.value()) + ";";
+        return text;
+    }
+    if (value.metaType() == QMetaType::fromType<QStringList>())
+        return value.toStringList().join(",");
+    return value.toString();
+}
+
 void MprisService::Poll() {
-    const QVariantMap now{{"PlaybackStatus", PlaybackStatus()},
-                          {"Volume", Volume()},
-                          {"CanGoNext", CanGoNext()},
-                          {"CanGoPrevious", CanGoPrevious()},
-                          {"CanPlay", CanPlay()},
-                          {"CanPause", CanPlay()},
-                          {"CanSeek", CanSeek()},
-                          {"LoopStatus", LoopStatus()},
-                          {"Shuffle", Shuffle()}};
-    QVariantMap changed;
-    for (auto it = now.begin(); it != now.end(); ++it)
-        if (last_.value(it.key()) != it.value()) changed[it.key()] = it.value();
-    // The metadata holds an object path, which QVariant cannot compare: its
-    // parts are compared as text.
-    const QVariantMap metadata = Metadata();
-    QString metadata_key;
-    for (auto it = metadata.begin(); it != metadata.end(); ++it)
-        metadata_key += it.key() + "=" +
-                        (it.key() == "mpris:trackid"
-                             ? it.value().value<QDBusObjectPath>().path()
-                             : it.value().toStringList().join(",") + it.value().toString()) +
-                        ";";
-    if (metadata_key != last_metadata_key_) changed["Metadata"] = metadata;
+    if (announced_.empty()) announced_ = AnnouncedProperties();
+    // Each interface's changed properties, as clients will hear them.
+    std::map<QString, QVariantMap> changed;
+    QHash<QString, QString> now;
+    for (const Announced& entry : announced_) {
+        const QString key = entry.interface + "." + entry.property.name();
+        const QVariant value = entry.property.read(entry.adaptor);
+        now[key] = ComparableText(value);
+        if (last_.contains(key) && last_.value(key) != now[key])
+            changed[entry.interface][entry.property.name()] = value;
+    }
     const bool first = last_.isEmpty();
     last_ = now;
-    last_metadata_key_ = metadata_key;
+    const QVariantMap& player_changes = changed["org.mpris.MediaPlayer2.Player"];
 
     const qint64 now_ms = QDateTime::currentMSecsSinceEpoch();
     const qlonglong position = PositionUs();
-    const qlonglong played_us =
-        now.value("PlaybackStatus") == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
+    const qlonglong played_us = PlaybackStatus() == "Playing" ? (now_ms - last_poll_ms_) * 1000 : 0;
     // The position the control gives for a new file settles one poll later;
     // a seek asked for over the bus counts all the same, however early.
-    const bool new_track = changed.contains("Metadata") || track_changed_last_poll_;
-    track_changed_last_poll_ = changed.contains("Metadata");
+    const bool new_track = player_changes.contains("Metadata") || track_changed_last_poll_;
+    track_changed_last_poll_ = player_changes.contains("Metadata");
     const bool seek_asked = seek_polls_left_ > 0;
     if (seek_asked) --seek_polls_left_;
     const bool jumped = !first && (seek_asked || !new_track) &&
@@ -242,90 +273,17 @@ void MprisService::Poll() {
     if (jumped) seek_polls_left_ = 0;
     last_poll_ms_ = now_ms;
     last_position_us_ = position;
-    if (!first && !changed.isEmpty())
-        SendPropertiesChanged("org.mpris.MediaPlayer2.Player", changed);
+    for (const auto& [interface, properties] : changed)
+        if (!properties.isEmpty()) {
+            SendPropertiesChanged(interface, properties);
+            emit PropertiesAnnounced(interface, properties);
+        }
     // A play that ended jumps back to the start without a seek.
     if (jumped && position != 0) AnnounceSeek();
 }
 
 void MprisService::AnnounceSeek() {
     if (auto* player = findChild<MprisPlayerAdaptor*>()) emit player->Seeked(PositionUs());
-}
-
-MprisRootAdaptor::MprisRootAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void MprisRootAdaptor::Raise() {
-    service_->Run("Raise", [this] {
-        PlayerWindow& window = service_->window();
-        window.showNormal();
-        window.raise();
-        window.activateWindow();
-    });
-}
-
-void MprisRootAdaptor::Quit() {
-    // After the reply has gone out.
-    QMetaObject::invokeMethod(qApp, &QApplication::quit, Qt::QueuedConnection);
-}
-
-MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void MprisPlayerAdaptor::Play() {
-    service_->Run("Play", [this] {
-        PlayerWindow& window = service_->window();
-        if (!window.play_held())
-            window.Play();
-        else
-            window.SetPaused(false);
-    });
-}
-
-void MprisPlayerAdaptor::Pause() {
-    service_->Run("Pause", [this] { service_->window().SetPaused(true); });
-}
-
-void MprisPlayerAdaptor::PlayPause() {
-    service_->Run("Play/Pause", [this] { service_->window().PlayPause(); });
-}
-
-void MprisPlayerAdaptor::Stop() {
-    service_->Run("Stop", [this] { service_->window().Stop(); });
-}
-
-void MprisPlayerAdaptor::Next() {
-    service_->Run("Next", [this] { service_->window().Next(); });
-}
-
-void MprisPlayerAdaptor::Previous() {
-    service_->Run("Previous", [this] { service_->window().Previous(); });
-}
-
-void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    service_->Seek(Offset);
-}
-
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    service_->SetPosition(TrackId, Position);
-}
-
-void MprisPlayerAdaptor::OpenUri(const QString& Uri) {
-    service_->OpenUri(Uri);
-}
-
-HandOverAdaptor::HandOverAdaptor(MprisService* service)
-    : QDBusAbstractAdaptor(service), service_(service) {}
-
-void HandOverAdaptor::Enqueue(const QStringList& paths) {
-    // After the reply: a folder search runs the message loop.
-    MprisService* service = service_;
-    QTimer::singleShot(0, service, [service, paths] {
-        service->Run("Add", [&] {
-            service->window().Enqueue(paths);
-            service->window().raise();
-        });
-    });
 }
 
 bool HandOverToRunningPlayer(const QStringList& paths) {

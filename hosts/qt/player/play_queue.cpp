@@ -1,13 +1,15 @@
 #include "hosts/qt/player/play_queue.h"
 
-#include <QDropEvent>
+#include <QApplication>
 #include <QFileInfo>
-#include <QHeaderView>
+#include <QFont>
+#include <QIcon>
+#include <QPalette>
 #include <QSettings>
 #include <QStyle>
+#include <algorithm>
 #include <tuple>
 #include <utility>
-#include <vector>
 
 #include "hosts/file_tags/file_tags.h"
 #include "hosts/qt/player/file_names.h"
@@ -18,9 +20,6 @@
 namespace tunebrix::qt {
 
 namespace {
-
-constexpr int kPathRole = Qt::UserRole;
-constexpr int kErrorRole = Qt::UserRole + 1;
 
 // A field as a person reads it: without its NUL or space padding; nothing
 // for an empty one.
@@ -51,78 +50,48 @@ QString length_text(std::int64_t ms) {
 
 }  // namespace
 
-PlayQueue::PlayQueue(QWidget* parent) : QTreeWidget(parent) {
-    setObjectName("queue");
-    setColumnCount(3);
-    setHeaderLabels({"Title", "Artist", "Length"});
-    setRootIsDecorated(false);
-    setUniformRowHeights(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
-    setDragDropMode(QAbstractItemView::InternalMove);
-    setDefaultDropAction(Qt::MoveAction);
-    header()->setStretchLastSection(false);
-    header()->setSectionResizeMode(kTitle, QHeaderView::Stretch);
-    header()->setSectionResizeMode(kArtist, QHeaderView::Interactive);
-    header()->setSectionResizeMode(kLength, QHeaderView::ResizeToContents);
-    header()->resizeSection(kArtist, 160);
+PlayQueue::PlayQueue(QObject* parent) : QAbstractListModel(parent) {
+    setObjectName("queueModel");
 }
 
 void PlayQueue::Append(const QStringList& files) {
+    if (files.isEmpty()) return;
+    beginInsertRows({}, size(), size() + static_cast<int>(files.size()) - 1);
     for (const QString& file : files) {
         const file_tags::FileTags tags = file_tags::ReadFileTags(HostName(file));
-        auto* item = new QTreeWidgetItem;
-        // Rows move between entries, never into one.
-        item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled);
-        item->setData(kTitle, kPathRole, file);
-        QString title;
-        QString artist;
+        Entry entry;
+        entry.path = file;
+        entry.length_ms = tags.length_ms;
         if (tags.id3v2) {
-            title = QString::fromStdString(tags.id3v2->title).trimmed();
-            artist = QString::fromStdString(tags.id3v2->artist).trimmed();
+            entry.title = QString::fromStdString(tags.id3v2->title).trimmed();
+            entry.artist = QString::fromStdString(tags.id3v2->artist).trimmed();
         }
-        if (title.isEmpty()) std::tie(title, artist) = Id3v1TitleAndArtist(file);
-        item->setText(kTitle, title.isEmpty() ? Shown(QFileInfo(file).completeBaseName()) : title);
-        item->setText(kArtist, artist);
-        item->setText(kLength, length_text(tags.length_ms));
-        item->setToolTip(kTitle, Shown(file));
-        addTopLevelItem(item);
+        if (entry.title.isEmpty()) std::tie(entry.title, entry.artist) = Id3v1TitleAndArtist(file);
+        if (entry.title.isEmpty()) entry.title = Shown(QFileInfo(file).completeBaseName());
+        entries_.push_back(std::move(entry));
     }
+    endInsertRows();
     Changed();
 }
 
 QString PlayQueue::path(int row) const {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->data(kTitle, kPathRole).toString() : QString();
+    return row >= 0 && row < size() ? entries_[row].path : QString();
 }
 
 QString PlayQueue::title(int row) const {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->text(kTitle) : QString();
+    return row >= 0 && row < size() ? entries_[row].title : QString();
 }
 
 QString PlayQueue::artist(int row) const {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item ? item->text(kArtist) : QString();
-}
-
-int PlayQueue::current() const {
-    return current_ ? indexOfTopLevelItem(current_) : -1;
+    return row >= 0 && row < size() ? entries_[row].artist : QString();
 }
 
 void PlayQueue::SetCurrent(int row) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (current_ != nullptr) {
-        for (int column = 0; column < columnCount(); ++column)
-            current_->setData(column, Qt::FontRole, QVariant());
-    }
-    current_ = item;
-    if (item != nullptr) {
-        QFont bold = font();
-        bold.setBold(true);
-        for (int column = 0; column < columnCount(); ++column) item->setFont(column, bold);
-        played_in_round_.insert(item);
-        scrollToItem(item);
-    }
+    const int before = current_;
+    current_ = row >= 0 && row < size() ? row : -1;
+    if (current_ >= 0) entries_[current_].played_in_round = true;
+    RowChanged(before);
+    RowChanged(current_);
     Changed();
 }
 
@@ -132,8 +101,8 @@ int PlayQueue::Following(bool repeat, bool shuffle) {
     // Every playable row has had its turn: a new round with repeat.
     if (candidates.empty() && repeat) {
         candidates = ShuffleCandidates(true);
-        played_in_round_.clear();
-        if (current_ != nullptr && size() > 1) played_in_round_.insert(current_);
+        for (Entry& entry : entries_) entry.played_in_round = false;
+        if (current_ >= 0 && size() > 1) entries_[current_].played_in_round = true;
     }
     if (candidates.empty()) return -1;
     std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
@@ -149,10 +118,9 @@ std::vector<int> PlayQueue::ShuffleCandidates(bool new_round) const {
     const int count = size();
     std::vector<int> candidates;
     for (int row = 0; row < count; ++row) {
-        const QTreeWidgetItem* item = topLevelItem(row);
         // A new round starts with another file than the one just played.
-        const bool had_turn = new_round ? (count > 1 && item == current_)
-                                        : played_in_round_.contains(topLevelItem(row));
+        const bool had_turn =
+            new_round ? (count > 1 && row == current_) : entries_[row].played_in_round;
         if (!broken(row) && !had_turn) candidates.push_back(row);
     }
     return candidates;
@@ -181,90 +149,144 @@ int PlayQueue::Preceding(bool repeat) const {
 }
 
 void PlayQueue::ShowOpened(int row, const QString& title, const QString& artist, int length_ms) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (item == nullptr) return;
-    item->setData(kTitle, kErrorRole, QVariant());
-    item->setIcon(kTitle, QIcon());
-    item->setToolTip(kTitle, path(row));
-    for (int column = 0; column < columnCount(); ++column)
-        item->setData(column, Qt::ForegroundRole, QVariant());
+    if (row < 0 || row >= size()) return;
+    Entry& entry = entries_[row];
+    entry.error.clear();
     if (!title.isEmpty()) {
-        item->setText(kTitle, title);
-        item->setText(kArtist, artist);
+        entry.title = title;
+        entry.artist = artist;
     }
-    item->setText(kLength, length_text(length_ms));
+    entry.length_ms = length_ms;
+    RowChanged(row);
     Changed();
 }
 
 void PlayQueue::MarkBroken(int row, const QString& error) {
-    QTreeWidgetItem* item = topLevelItem(row);
-    if (item == nullptr) return;
-    item->setData(kTitle, kErrorRole, error);
-    item->setIcon(kTitle, style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    item->setToolTip(kTitle, path(row) + "\n" + error);
-    item->setText(kLength, error);
-    for (int column = 0; column < columnCount(); ++column)
-        item->setForeground(column, palette().brush(QPalette::Disabled, QPalette::Text));
+    if (row < 0 || row >= size()) return;
+    entries_[row].error = error;
+    RowChanged(row);
     Changed();
 }
 
 bool PlayQueue::broken(int row) const {
-    const QTreeWidgetItem* item = topLevelItem(row);
-    return item != nullptr && item->data(kTitle, kErrorRole).isValid();
+    return row >= 0 && row < size() && !entries_[row].error.isEmpty();
 }
 
-void PlayQueue::RemoveSelected() {
-    const QList<QTreeWidgetItem*> selected = selectedItems();
-    if (selected.isEmpty()) return;
-    int row = indexOfTopLevelItem(selected.front());
-    for (QTreeWidgetItem* item : selected) {
-        if (item == current_) current_ = nullptr;
-        played_in_round_.remove(item);
-        delete item;
+void PlayQueue::Remove(int row) {
+    if (row < 0 || row >= size()) return;
+    beginRemoveRows({}, row, row);
+    entries_.erase(entries_.begin() + row);
+    if (current_ == row)
+        current_ = -1;
+    else if (current_ > row)
+        --current_;
+    endRemoveRows();
+    Changed();
+}
+
+void PlayQueue::Move(int from, int to) {
+    if (from < 0 || from >= size() || to < 0 || to >= size() || from == to) return;
+    // The model's destination counts the row being moved as still there.
+    moveRows({}, from, 1, {}, to > from ? to + 1 : to);
+}
+
+bool PlayQueue::moveRows(const QModelIndex& source_parent, int source_row, int count,
+                         const QModelIndex& destination_parent, int destination_child) {
+    if (source_parent.isValid() || destination_parent.isValid() || count != 1 || source_row < 0 ||
+        source_row >= size() || destination_child < 0 || destination_child > size())
+        return false;
+    if (!beginMoveRows({}, source_row, source_row, {}, destination_child)) return false;
+    const int to = destination_child > source_row ? destination_child - 1 : destination_child;
+    Entry moved = std::move(entries_[source_row]);
+    entries_.erase(entries_.begin() + source_row);
+    entries_.insert(entries_.begin() + to, std::move(moved));
+    if (current_ == source_row)
+        current_ = to;
+    else if (source_row < current_ && to >= current_)
+        --current_;
+    else if (source_row > current_ && to <= current_ && current_ >= 0)
+        ++current_;
+    endMoveRows();
+    Changed();
+    return true;
+}
+
+int PlayQueue::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : size();
+}
+
+QVariant PlayQueue::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= size()) return {};
+    const Entry& entry = entries_[index.row()];
+    switch (role) {
+        case Qt::DisplayRole: {
+            QString text = entry.artist.isEmpty()
+                               ? entry.title
+                               : QString("%1 — %2").arg(entry.title, entry.artist);
+            const QString length =
+                entry.error.isEmpty() ? length_text(entry.length_ms) : entry.error;
+            return length.isEmpty() ? text : QString("%1    %2").arg(text, length);
+        }
+        case Qt::ToolTipRole:
+            return entry.error.isEmpty() ? Shown(entry.path)
+                                         : Shown(entry.path) + "\n" + entry.error;
+        case Qt::FontRole: {
+            if (index.row() != current_) return {};
+            QFont bold = QApplication::font();
+            bold.setBold(true);
+            return bold;
+        }
+        case Qt::ForegroundRole:
+            if (entry.error.isEmpty()) return {};
+            return QApplication::palette().brush(QPalette::Disabled, QPalette::Text);
+        case Qt::DecorationRole:
+            if (entry.error.isEmpty()) return {};
+            return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+        case kPathRole:
+            return entry.path;
+        case kTitleRole:
+            return entry.title;
+        case kArtistRole:
+            return entry.artist;
+        case kLengthRole:
+            return static_cast<qlonglong>(entry.length_ms);
+        case kErrorRole:
+            return entry.error;
+        default:
+            return {};
     }
-    // The selection stays where it was, so that Delete can be pressed again.
-    row = std::min(row, size() - 1);
-    if (row >= 0) setCurrentItem(topLevelItem(row));
-    Changed();
 }
 
-void PlayQueue::MoveSelected(int delta) {
-    QTreeWidgetItem* item = currentItem();
-    if (item == nullptr) return;
-    const int from = indexOfTopLevelItem(item);
-    const int to = from + delta;
-    if (to < 0 || to >= size()) return;
-    takeTopLevelItem(from);
-    insertTopLevelItem(to, item);
-    setCurrentItem(item);
-    Changed();
-}
-
-void PlayQueue::dropEvent(QDropEvent* event) {
-    QTreeWidget::dropEvent(event);
-    Changed();
+Qt::ItemFlags PlayQueue::flags(const QModelIndex& index) const {
+    // Rows move between entries, never into one.
+    if (!index.isValid()) return Qt::ItemIsDropEnabled;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
 }
 
 void PlayQueue::Save(QSettings& settings) const {
     QStringList files;
-    for (int row = 0; row < size(); ++row) files << path(row);
+    for (const Entry& entry : entries_) files << entry.path;
     settings.setValue("queue/files", files);
     settings.setValue("queue/current", current());
 }
 
 void PlayQueue::Load(QSettings& settings) {
-    const auto saved_changed = std::move(on_changed);
-    on_changed = nullptr;  // nothing to save while the saved queue is read
-    clear();
-    current_ = nullptr;
-    played_in_round_.clear();
+    loading_ = true;  // nothing to save while the saved queue is read
+    beginResetModel();
+    entries_.clear();
+    current_ = -1;
+    endResetModel();
     Append(settings.value("queue/files").toStringList());
     SetCurrent(settings.value("queue/current", -1).toInt());
-    on_changed = saved_changed;
+    loading_ = false;
 }
 
 void PlayQueue::Changed() {
-    if (on_changed) on_changed();
+    if (!loading_) emit changed();
+}
+
+void PlayQueue::RowChanged(int row) {
+    if (row >= 0 && row < size()) emit dataChanged(index(row), index(row));
 }
 
 }  // namespace tunebrix::qt

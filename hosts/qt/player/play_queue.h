@@ -1,13 +1,13 @@
 // The player's queue: the files to play in order, with the title, artist and
 // length each shows, the entry being played, and the entries the control
-// could not open (marked with its error and passed over). Rows are
-// reordered by dragging; the queue is kept in QSettings between runs.
+// could not open (marked with its error and passed over). A list model, so
+// that any view shows it and reorders it by dragging; the queue is kept in
+// QSettings between runs.
 #pragma once
 
-#include <QSet>
+#include <QAbstractListModel>
 #include <QStringList>
-#include <QTreeWidget>
-#include <functional>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -15,21 +15,23 @@ class QSettings;
 
 namespace tunebrix::qt {
 
-class PlayQueue final : public QTreeWidget {
+class PlayQueue final : public QAbstractListModel {
+    Q_OBJECT
   public:
-    enum Column { kTitle, kArtist, kLength };
+    // What a row holds beside its display text.
+    enum Role { kPathRole = Qt::UserRole, kTitleRole, kArtistRole, kLengthRole, kErrorRole };
 
-    explicit PlayQueue(QWidget* parent);
+    explicit PlayQueue(QObject* parent);
 
-    // Appends files (not folders), reading each one's ID3v2 tag for what
-    // the row shows.
+    // Appends files (not folders), reading each one's tags for what the row
+    // shows.
     void Append(const QStringList& files);
-    int size() const { return topLevelItemCount(); }
+    int size() const { return static_cast<int>(entries_.size()); }
     QString path(int row) const;
     QString title(int row) const;
     QString artist(int row) const;
 
-    int current() const;  // -1: none
+    int current() const { return current_; }  // -1: none
     void SetCurrent(int row);
 
     // The row to play after the current one: the next that is not marked
@@ -48,28 +50,45 @@ class PlayQueue final : public QTreeWidget {
     void MarkBroken(int row, const QString& error);
     bool broken(int row) const;
 
-    void RemoveSelected();
-    // Moves the selected row up (-1) or down (+1), as a drag would.
-    void MoveSelected(int delta);
+    void Remove(int row);
+    // Moves a row to stand at `to`; the current row stays the current one.
+    void Move(int from, int to);
 
     void Save(QSettings& settings) const;
     void Load(QSettings& settings);
 
-    // Called after every change of entries, order or current row.
-    std::function<void()> on_changed;
+    // ---- QAbstractListModel
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    bool moveRows(const QModelIndex& source_parent, int source_row, int count,
+                  const QModelIndex& destination_parent, int destination_child) override;
 
-  protected:
-    void dropEvent(QDropEvent* event) override;
+  signals:
+    // After every change of entries, order or current row.
+    void changed();
 
   private:
+    struct Entry {
+        QString path;
+        QString title;
+        QString artist;
+        std::int64_t length_ms = 0;
+        QString error;  // empty: not broken
+        bool played_in_round = false;
+    };
+
+    void RowChanged(int row);
     void Changed();
     // The rows a shuffle may pick: those not yet played in this round, or
     // with `new_round` every playable row but the current one.
     std::vector<int> ShuffleCandidates(bool new_round) const;
     int FollowingInOrder(bool repeat) const;
 
-    QTreeWidgetItem* current_ = nullptr;
-    QSet<QTreeWidgetItem*> played_in_round_;
+    std::vector<Entry> entries_;
+    int current_ = -1;
+    bool loading_ = false;
     std::mt19937 random_{std::random_device{}()};
 };
 

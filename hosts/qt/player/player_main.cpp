@@ -89,9 +89,9 @@ int main(int argc, char** argv) {
     if (screenshot.empty()) (new tunebrix::qt::MprisService(window))->Register();
     window.show();
     if (!paths.isEmpty()) {
-        const int first = window.Enqueue(paths, screenshot.empty());
+        const int first = window.state().Enqueue(paths, screenshot.empty());
         // A screenshot shows the first file open, without playing it.
-        if (!screenshot.empty() && first >= 0) window.CueRow(first);
+        if (!screenshot.empty() && first >= 0) window.state().CueRow(first);
     }
     if (screenshot.empty()) return QApplication::exec();
 

@@ -7,9 +7,12 @@
 
 #include <QDropEvent>
 #include <QLabel>
+#include <QListView>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest/QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/qt/player/mpris_adaptors.h"
+#include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
 #include "player_fixture.h"
@@ -86,15 +91,77 @@ TEST(PlayerQueueTest, DroppedFolderPlaysInOrderAndPassesOverABrokenFile) {
     ASSERT_TRUE(ended) << window.status_text().toStdString();
     ASSERT_EQ(queue.size(), 4);
     EXPECT_EQ(played, (std::vector<int>{0, 2, 3}));  // "10" after "03": numbers in names
-    EXPECT_EQ(window.finished_plays(), 3);
+    EXPECT_EQ(window.state().finished_plays(), 3);
     EXPECT_TRUE(queue.broken(1));
-    EXPECT_TRUE(queue.topLevelItem(1)->text(qt::PlayQueue::kLength).contains("22001"));
+    EXPECT_TRUE(queue.data(queue.index(1), qt::PlayQueue::kErrorRole).toString().contains("22001"));
+    EXPECT_TRUE(queue.data(queue.index(1), Qt::DisplayRole).toString().contains("22001"));
     EXPECT_EQ(queue.title(0), "One");  // from the control's ID3v1 tag, once played
     EXPECT_EQ(queue.title(2), "Two");
     EXPECT_EQ(queue.artist(2), "Band");
     EXPECT_EQ(queue.title(3), "10 third");
-    EXPECT_EQ(queue.topLevelItem(3)->text(qt::PlayQueue::kLength), "0:00");
+    EXPECT_EQ(queue.data(queue.index(3), qt::PlayQueue::kLengthRole).toLongLong() / 1000, 0);
+    EXPECT_TRUE(queue.data(queue.index(3), Qt::DisplayRole).toString().endsWith("0:00"));
     EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "10 third");
+}
+
+// The streams the private sound server is playing now, by their ids.
+std::vector<std::string> SinkInputs() {
+    std::vector<std::string> ids;
+    FILE* pactl = ::popen("pactl list short sink-inputs", "r");
+    if (pactl == nullptr) return ids;
+    char line[512];
+    while (std::fgets(line, sizeof line, pactl) != nullptr) {
+        const std::string text(line);
+        ids.push_back(text.substr(0, text.find_first_of(" \t")));
+    }
+    ::pclose(pactl);
+    return ids;
+}
+
+// Two files of one format play as one album: the second follows the first in
+// the same stream of the sound server, and at the join the window and the
+// media keys show it and tell clients the position is at its start.
+TEST(PlayerQueueTest, AnAlbumPlaysInOneStreamAndTheMediaKeysFollowTheJoin) {
+    ASSERT_NE(std::getenv("PULSE_SERVER"), nullptr) << "needs the private sound server";
+    testing_support::ScopedSystemDirectory system_directory;
+    const fs::path dir = system_directory.path();
+    const fs::path first = MakeMp3(dir / "1 first.mp3", 2, "--tt 'First'");
+    const fs::path second = MakeMp3(dir / "2 second.mp3", 2, "--tt 'Second'");
+    ASSERT_FALSE(first.empty() || second.empty());
+
+    qt::PlayerWindow window(dir / "settings.json");
+    qt::MprisService service(window);
+    auto* keys = service.findChild<qt::MprisPlayerAdaptor*>();
+    ASSERT_NE(keys, nullptr);
+    QSignalSpy seeked(keys, &qt::MprisPlayerAdaptor::Seeked);
+    qt::PlayQueue& queue = window.queue();
+    window.state().Enqueue({q(first), q(second)});
+
+    std::vector<std::string> streams;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            streams = SinkInputs();
+            return !streams.empty();
+        },
+        10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(streams.size(), 1u);
+    EXPECT_EQ(queue.current(), 0);
+    EXPECT_EQ(keys->Metadata().value("xesam:title").toString(), "First");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queue.current() == 1; }, 10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(SinkInputs(), streams);  // the same stream plays on
+    EXPECT_EQ(keys->Metadata().value("xesam:title").toString(), "Second");
+    EXPECT_EQ(window.findChild<QLabel*>("titleLabel")->text(), "Second");
+    ASSERT_EQ(seeked.count(), 1);
+    EXPECT_EQ(seeked.front().front().toLongLong(), 0);
+    EXPECT_TRUE(window.state().play_held());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.status_text() == "End of the queue"; }, 10000))
+        << window.status_text().toStdString();
+    EXPECT_EQ(window.state().finished_plays(), 2);
+    EXPECT_EQ(queue.current(), 1);
 }
 
 // Sounds shorter than the control's poll interval mostly play and end
@@ -111,7 +178,7 @@ TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
     }
 
     qt::PlayerWindow window(dir / "settings.json");
-    window.Enqueue(blips);
+    window.state().Enqueue(blips);
     std::vector<int> played;
     const bool ended = QTest::qWaitFor(
         [&] {
@@ -122,7 +189,7 @@ TEST(PlayerQueueTest, SoundsShorterThanAPollPlayOneAfterAnother) {
         10000);
     ASSERT_TRUE(ended) << window.status_text().toStdString();
     EXPECT_EQ(played, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(window.finished_plays(), 4);
+    EXPECT_EQ(window.state().finished_plays(), 4);
     for (int row = 0; row < 4; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
 }
 
@@ -138,10 +205,10 @@ TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    window.Enqueue({q(long_file), q(a), q(a)}, false);
+    window.state().Enqueue({q(long_file), q(a), q(a)}, false);
     qt::PlayQueue& queue = window.queue();
     ASSERT_EQ(queue.size(), 3);
-    queue.setFocus();
+    window.queue_view().setFocus();
 
     auto* mode = window.findChild<QLabel*>("modeLabel");
     QTest::keyClick(&window, Qt::Key_Space);
@@ -163,7 +230,7 @@ TEST(PlayerQueueTest, KeysPlayPauseSeekRemoveAndReorder) {
         << mode->text().toStdString();
 
     // The playing row moves with Ctrl+Up/Down and stays the current one.
-    queue.setCurrentItem(queue.topLevelItem(0));
+    window.queue_view().setCurrentIndex(queue.index(0));
     QTest::keyClick(&window, Qt::Key_Down, Qt::ControlModifier);
     EXPECT_EQ(queue.path(1), q(long_file));
     EXPECT_EQ(queue.current(), 1);
@@ -182,7 +249,7 @@ TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
     const QString b = q(system_directory.path() / "b.mp3");
 
     qt::PlayerWindow window(system_directory.path() / "settings.json");
-    window.Enqueue({q(a), b});
+    window.state().Enqueue({q(a), b});
     auto* mode = window.findChild<QLabel*>("modeLabel");
     auto* time = window.findChild<QLabel*>("timeLabel");
     const auto playing_after_a_second = [&] {
@@ -192,16 +259,16 @@ TEST(PlayerQueueTest, NextAndPreviousWhilePlayingPlayThatRow) {
         << window.status_text().toStdString();
     for (const int row : {1, 0}) {
         if (row == 1)
-            window.Next();
+            window.state().Next();
         else
-            window.Previous();
+            window.state().Previous();
         EXPECT_EQ(window.queue().current(), row);
-        EXPECT_EQ(window.now_path(), window.queue().path(row));
+        EXPECT_EQ(window.state().now_path(), window.queue().path(row));
         EXPECT_TRUE(QTest::qWaitFor([&] { return time->text().startsWith("0:00"); }, 2000));
         EXPECT_TRUE(QTest::qWaitFor(playing_after_a_second, 5000))
             << window.status_text().toStdString() << " " << mode->text().toStdString();
     }
-    EXPECT_EQ(window.finished_plays(), 0);
+    EXPECT_EQ(window.state().finished_plays(), 0);
 }
 
 // Presses that come before the control's next poll has seen the play start
@@ -216,20 +283,20 @@ TEST(PlayerQueueTest, PressesRightAfterAPlayStartsActOnIt) {
     fs::copy_file(a, system_directory.path() / "c.mp3");
 
     qt::PlayerWindow window(system_directory.path() / "settings.json");
-    window.Enqueue(
+    window.state().Enqueue(
         {q(a), q(system_directory.path() / "b.mp3"), q(system_directory.path() / "c.mp3")});
-    window.Next();
-    window.Next();
-    window.PlayPause();
+    window.state().Next();
+    window.state().Next();
+    window.state().PlayPause();
     EXPECT_EQ(window.queue().current(), 2);
     for (int row = 0; row < 3; ++row) EXPECT_FALSE(window.queue().broken(row)) << row;
     auto* mode = window.findChild<QLabel*>("modeLabel");
     EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "paused"; }, 3000))
         << mode->text().toStdString() << " " << window.status_text().toStdString();
-    window.PlayPause();
+    window.state().PlayPause();
     EXPECT_TRUE(QTest::qWaitFor([&] { return mode->text() == "playing"; }, 3000))
         << mode->text().toStdString() << " " << window.status_text().toStdString();
-    EXPECT_EQ(window.now_path(), window.queue().path(2));
+    EXPECT_EQ(window.state().now_path(), window.queue().path(2));
 }
 
 TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
@@ -243,9 +310,8 @@ TEST(PlayerQueueTest, QueueRepeatAndShuffleAreKeptAcrossRuns) {
     fs::copy_file(a, dir / "c.mp3");
     {
         qt::PlayerWindow window(dir / "settings.json");
-        window.Enqueue({q(a), b, c}, false);
-        window.queue().setCurrentItem(window.queue().topLevelItem(2));
-        window.queue().MoveSelected(-1);
+        window.state().Enqueue({q(a), b, c}, false);
+        window.queue().Move(2, 1);
         window.queue().SetCurrent(1);
         window.findChild<QPushButton*>("repeatButton")->click();
     }

@@ -38,7 +38,7 @@ TEST(PlayerServerLossTest, ShowsTheFailureAndStopsTheQueue) {
     if (!server.Start()) GTEST_SKIP() << "no private PulseAudio server could be started";
 
     qt::PlayerWindow window(dir / "settings.json");
-    window.Enqueue(
+    window.state().Enqueue(
         {QString::fromStdString(first.string()), QString::fromStdString(second.string())});
     ASSERT_TRUE(QTest::qWaitFor([&] { return window.control().get_MP3GetPlayerMode() == kPlaying; },
                                 10000));
@@ -54,7 +54,7 @@ TEST(PlayerServerLossTest, ShowsTheFailureAndStopsTheQueue) {
                            0),
               0u)
         << status;
-    EXPECT_EQ(window.finished_plays(), 0);
+    EXPECT_EQ(window.state().finished_plays(), 0);
 
     // The events of the failed end have all run: the queue stays on the row
     // that failed, with nothing playing and the failure still shown.

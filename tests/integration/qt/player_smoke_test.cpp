@@ -38,7 +38,7 @@ TEST(PlayerSmokeTest, PlaysAGeneratedFileToItsEndWithTheSliderMoving) {
     qt::PlayerWindow window(system_directory.path() / "settings.json");
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    window.OpenFile(QString::fromStdString(mp3.string()));
+    window.state().OpenFile(QString::fromStdString(mp3.string()));
     EXPECT_TRUE(window.findChild<QLabel*>("factsLabel")->text().contains("44100 Hz"));
     EXPECT_EQ(window.findChild<QLabel*>("timeLabel")->text(), "0:00 / 0:02");
 
@@ -49,7 +49,7 @@ TEST(PlayerSmokeTest, PlaysAGeneratedFileToItsEndWithTheSliderMoving) {
     window.findChild<QPushButton*>("playButton")->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return slider->value() > 0; }, 10000))
         << window.status_text().toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return window.finished_plays() == 1; }, 20000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.state().finished_plays() == 1; }, 20000))
         << window.status_text().toStdString();
     EXPECT_GE(highest, 50);  // it went most of the way before the end
     // The next poll finds the file open and stopped, at the start.

@@ -12,6 +12,7 @@
 #include <iterator>
 
 #include "hosts/qt/player/file_names.h"
+#include "hosts/qt/player/mpris_adaptors.h"
 #include "hosts/qt/player/mpris_service.h"
 #include "hosts/qt/player/play_queue.h"
 #include "hosts/qt/player/player_window.h"
@@ -38,7 +39,7 @@ class PlayerWindowSlots : public QtSiteTest {
 };
 
 TEST_F(PlayerWindowSlots, AFailedCallShowsInTheStatusBarAndTheWindowGoesOn) {
-    window.OpenFile(SomeFile());
+    window.state().OpenFile(SomeFile());
     ASSERT_TRUE(window.findChild<QLabel*>("factsLabel")->text().contains("44100 Hz"));
     const struct {
         const char* call;
@@ -60,7 +61,7 @@ TEST_F(PlayerWindowSlots, AFailedCallShowsInTheStatusBarAndTheWindowGoesOn) {
 
     // With the engine back, the same buttons work again.
     engine.unreachable.clear();
-    window.OpenFile(SomeFile());
+    window.state().OpenFile(SomeFile());
     Button("playButton")->click();
     EXPECT_EQ(engine.mode, 3);
 }
@@ -72,7 +73,7 @@ TEST_F(PlayerWindowSlots, AFailedCallFromTheMediaKeysShowsInTheStatusBar) {
     qt::MprisService service(window);
     auto* keys = service.findChild<qt::MprisPlayerAdaptor*>();
     ASSERT_NE(keys, nullptr);
-    window.OpenFile(SomeFile());
+    window.state().OpenFile(SomeFile());
     const struct {
         const char* call;
         std::function<void()> trigger;
@@ -128,7 +129,7 @@ TEST_F(PlayerWindowSlots, NamesInEveryScriptQueueWithTheirTagsAndPlay) {
             << std::string(4096, '\0') + tags::testing::raw_tag(c.title, c.artist, "", "", "");
         files << qt::NameFromHost(path.string());
     }
-    ASSERT_EQ(window.Enqueue(files, false), 0);
+    ASSERT_EQ(window.state().Enqueue(files, false), 0);
     ASSERT_EQ(window.queue().size(), static_cast<int>(std::size(cases)));
     for (int row = 0; row < window.queue().size(); ++row) {
         const Case& c = cases[row];
@@ -138,14 +139,14 @@ TEST_F(PlayerWindowSlots, NamesInEveryScriptQueueWithTheirTagsAndPlay) {
     for (int row = 0; row < window.queue().size(); ++row) {
         const Case& c = cases[row];
         engine.calls.clear();
-        window.PlayRow(row);
+        window.state().PlayRow(row);
         EXPECT_FALSE(window.queue().broken(row))
             << c.name << ": " << window.status_text().toStdString();
         EXPECT_EQ(engine.mode, 3) << c.name;
         const std::string opened = "Open " + (system_directory.path() / c.name).string();
         EXPECT_NE(std::find(engine.calls.begin(), engine.calls.end(), opened), engine.calls.end())
             << c.name;
-        window.Stop();
+        window.state().Stop();
     }
 }
 
@@ -156,7 +157,7 @@ TEST_F(PlayerWindowSlots, ANameTheCodePageCannotCarryIsMarkedWithTheReason) {
     if (CodePage::system().number() != 1252) GTEST_SKIP() << "names are not in 1252 here";
     const auto path = system_directory.path() / "\u65e5\u672c.mp3";
     std::ofstream(path) << std::string(4096, '\0');
-    ASSERT_EQ(window.Enqueue({QString::fromStdString(path.string())}), 0);
+    ASSERT_EQ(window.state().Enqueue({QString::fromStdString(path.string())}), 0);
     EXPECT_TRUE(window.queue().broken(0));
     EXPECT_TRUE(window.status_text().contains("22001")) << window.status_text().toStdString();
     EXPECT_TRUE(window.status_text().contains("ANSI code page 1252 cannot represent"))
@@ -168,7 +169,7 @@ TEST_F(PlayerWindowSlots, APlaylistQueuesTheFilesItNames) {
     const QString a = SomeFile();
     const auto list = system_directory.path() / "album.m3u";
     std::ofstream(list) << "#EXTM3U\n#EXTINF:1,Some\nsome.mp3\n" << a.toStdString() << "\n";
-    ASSERT_EQ(window.Enqueue({QString::fromStdString(list.string())}, false), 0);
+    ASSERT_EQ(window.state().Enqueue({QString::fromStdString(list.string())}, false), 0);
     ASSERT_EQ(window.queue().size(), 2);
     EXPECT_EQ(window.queue().path(0), a);
     EXPECT_EQ(window.queue().path(1), a);
@@ -178,7 +179,7 @@ TEST_F(PlayerWindowSlots, APlaylistQueuesTheFilesItNames) {
 // end would come to move the queue on: the row is marked and passed over.
 TEST_F(PlayerWindowSlots, AFileOfLengthZeroIsPassedOverInTheQueue) {
     engine.length = 0;
-    ASSERT_EQ(window.Enqueue({SomeFile()}), 0);
+    ASSERT_EQ(window.state().Enqueue({SomeFile()}), 0);
     EXPECT_TRUE(window.queue().broken(0));
     EXPECT_TRUE(window.status_text().contains("nothing to play"))
         << window.status_text().toStdString();
@@ -195,7 +196,7 @@ TEST_F(PlayerWindowSlots, SavingOneFieldLeavesTheOtherFourAsTheyWere) {
     const std::string before =
         tags::testing::audio(5000) + tags::testing::raw_tag("Old title", "", "Album", "", "");
     tags::testing::write_file(path.string(), before);
-    window.OpenFile(QString::fromStdString(path.string()));
+    window.state().OpenFile(QString::fromStdString(path.string()));
     const auto field = [&](const char* name) { return window.findChild<QLineEdit*>(name); };
     EXPECT_EQ(field("tagTitle")->text(), "Old title");
     EXPECT_EQ(field("tagArtist")->text(), "");
