@@ -36,10 +36,12 @@ class ContainerSite : public Site {
     PlayerInterface& control() override { return *control_; }
     std::int32_t LastEndError() override { return control_ ? control_->LastEndError() : 0; }
     std::int32_t LastEndPosition() override { return control_ ? control_->LastEndPosition() : 0; }
+    std::int32_t EnginePosition() override { return control_ ? control_->EnginePosition() : -1; }
     void Poll() override { control_->Poll(); }
     bool PollOnNotice() override { return control_->PollOnNotice(); }
     bool QueueFile(const WideString& path) override { return control_->QueueFile(path); }
     std::vector<WideString> TakeStartedFiles() override { return control_->TakeStartedFiles(); }
+    tunebrix::Container& message_loop() override { return container_; }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
 
   protected:

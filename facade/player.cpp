@@ -50,6 +50,20 @@ void Player::on_track_changed(std::function<void(const std::filesystem::path&)> 
     impl_->on_track_changed = std::move(callback);
 }
 
+void Player::on_position(milliseconds interval, std::function<void(milliseconds)> callback) {
+    impl_->on_position = std::move(callback);
+    if (!impl_->on_position) {
+        impl_->position_timer.Clear();
+        return;
+    }
+    impl_->position_timer.Set(interval, [impl = impl_.get()] { impl->TellPosition(); });
+    impl_->FollowPlay();
+}
+
+void Player::on_length_changed(std::function<void(milliseconds)> callback) {
+    impl_->on_length_changed = std::move(callback);
+}
+
 // ---- running events
 
 bool Player::wait_until_ended(milliseconds timeout) {
@@ -59,7 +73,7 @@ bool Player::wait_until_ended(milliseconds timeout) {
         return impl_->site->RunUntil(
             [this] {
                 impl_->LookOnNotice();  // the end is seen when the engine tells it
-                return impl_->ended;
+                return impl_->ended || impl_->tick_failure;
             },
             timeout);
     });
@@ -70,7 +84,7 @@ void Player::run_for(milliseconds duration) {
         return impl_->site->RunUntil(
             [this] {
                 impl_->LookOnNotice();
-                return false;
+                return impl_->tick_failure != nullptr;
             },
             duration);
     });

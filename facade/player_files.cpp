@@ -43,6 +43,7 @@ void Player::open(const std::filesystem::path& file) {
     impl_->playing_file = host_path;
     impl_->file_open = true;
     impl_->Expect(PlayMode::stopped);
+    impl_->TellLength();
 }
 
 bool Player::queue(const std::filesystem::path& file) {

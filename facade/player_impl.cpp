@@ -3,7 +3,7 @@
 #include "engine/engine_library.h"
 #include "facade/reasons/end_problem.h"
 
-namespace tunebrix {
+namespace tunebrix::detail {
 
 namespace {
 constexpr std::int32_t kCannotPlay = 22003;
@@ -11,10 +11,10 @@ constexpr std::int32_t kCreationFailed = 22007;
 constexpr std::int32_t kCannotCreateEngine = 22009;
 }  // namespace
 
-Player::Impl::Impl(std::unique_ptr<detail::Site> new_site)
+PlayerCore::PlayerCore(std::unique_ptr<Site> new_site)
     : base_directory(std::filesystem::current_path()), site(std::move(new_site)) {}
 
-void Player::Impl::ReturnError(std::int32_t& code, WideString& text) {
+void PlayerCore::ReturnError(std::int32_t& code, WideString& text) {
     Error error = Described(code, narrow_utf8(text));
     if (collecting != nullptr) {
         collecting->push_back(std::move(error));
@@ -25,11 +25,11 @@ void Player::Impl::ReturnError(std::int32_t& code, WideString& text) {
     }
 }
 
-void Player::Impl::PlayFinished() {
+void PlayerCore::PlayFinished() {
     if (end_rule.PlayFinished()) Ended();
 }
 
-void Player::Impl::PlaymodeChanged() {
+void PlayerCore::PlaymodeChanged() {
     expected_mode.reset();  // the control has looked: its mode holds from now
     just_started = false;
     const std::int16_t mode = site->control().get_MP3GetPlayerMode();
@@ -45,7 +45,7 @@ void Player::Impl::PlaymodeChanged() {
     Ended();
 }
 
-Error Player::Impl::Described(std::int32_t code, const std::string& text) {
+Error PlayerCore::Described(std::int32_t code, const std::string& text) {
     if (code == kCannotPlay) {
         const std::int32_t end_error = site->LastEndError();
         reasons::Problem problem = reasons::EndProblem(end_error, site->LastEndPosition());
@@ -63,35 +63,59 @@ Error Player::Impl::Described(std::int32_t code, const std::string& text) {
     return Error(code, text);
 }
 
-void Player::Impl::Ended() {
+void PlayerCore::Ended() {
     ended = true;
     awaiting_end = false;
     paused = false;
+    FollowPlay();
     if (on_play_finished) on_play_finished();
 }
 
-void Player::Impl::LookOnNotice() {
+void PlayerCore::LookOnNotice() {
     site->PollOnNotice();
-    for (const WideString& file : site->TakeStartedFiles()) {
+    const std::vector<WideString> started = site->TakeStartedFiles();
+    for (const WideString& file : started) {
         if (on_track_changed) on_track_changed(std::filesystem::path(narrow_utf8(file)));
+    }
+    // The last file that started is the player's file now.
+    if (!started.empty()) TellLength();
+}
+
+void PlayerCore::TellPosition() {
+    if (!awaiting_end || paused || !on_position) return;
+    const std::int32_t position = site->EnginePosition();
+    if (position < 0) return;
+    // A copy: the callback may set another one.
+    const auto tell = on_position;
+    try {
+        tell(std::chrono::milliseconds(position));
+    } catch (...) {
+        if (!tick_failure) tick_failure = std::current_exception();
     }
 }
 
-void Player::Impl::Expect(PlayMode mode) {
+void PlayerCore::TellLength() {
+    if (!on_length_changed) return;
+    const auto tell = on_length_changed;
+    tell(std::chrono::milliseconds(site->control().get_MP3GetLength()));
+}
+
+void PlayerCore::Expect(PlayMode mode) {
     expected_mode = ExpectedMode{mode, site->control().get_MP3GetPlayerMode()};
     just_started = false;
 }
 
-void Player::Impl::ForgetPause() {
+void PlayerCore::ForgetPause() {
     if (!std::exchange(paused, false)) return;
     Quietly([](PlayerInterface& c) { c.MP3Pause(); });
 }
 
-void Player::Impl::StopQuietly() {
+void PlayerCore::StopQuietly() {
     if (!awaiting_end && !paused && !ended) return;
     Quietly([](PlayerInterface& c) { c.MP3Stop(); });
     ForgetPause();
     awaiting_end = false;
+    FollowPlay();
 }
 
-}  // namespace tunebrix
+}  // namespace tunebrix::detail

@@ -3,10 +3,15 @@
 // that call; reports raised while events run go to on_error, or are thrown by
 // the run when it has none. The members of Player are defined by purpose in
 // player*.cpp; the sink and the callbacks it tells in player_impl.cpp.
+//
+// The work is done in detail::PlayerCore, which Player::Impl only names: a
+// member of a class nested in the exported Player would enter the library's
+// export table, one of a type of the library's own stays hidden.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -17,11 +22,14 @@
 #include <vector>
 
 #include "facade/end_of_play_rule.h"
+#include "facade/loop_timer.h"
 #include "facade/site.h"
 #include "tunebrix/automation_error.h"
 #include "tunebrix/player.h"
 
 namespace tunebrix {
+
+namespace detail {
 
 // Sends the control's reports to `target` for as long as it lives.
 class ReportsTo {
@@ -37,10 +45,10 @@ class ReportsTo {
     std::vector<Error>* outer_;
 };
 
-struct Player::Impl final : PlayerEvents {
-    explicit Impl(std::unique_ptr<detail::Site> new_site);
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+struct PlayerCore : PlayerEvents {
+    explicit PlayerCore(std::unique_ptr<Site> new_site);
+    PlayerCore(const PlayerCore&) = delete;
+    PlayerCore& operator=(const PlayerCore&) = delete;
 
     // ---- PlayerEvents
     void ReturnError(std::int32_t& code, WideString& text) override;
@@ -56,6 +64,14 @@ struct Player::Impl final : PlayerEvents {
     // Looks at once when the engine's notice says something happened, and
     // tells of the queued files that started.
     void LookOnNotice();
+
+    // Tells on_position where the engine's play is heard (a tick of the
+    // position timer).
+    void TellPosition();
+    // Tells on_length_changed the length of the player's file.
+    void TellLength();
+    // The position timer ticks while a play runs and is not paused.
+    void FollowPlay() { position_timer.Run(awaiting_end && !paused); }
 
     // Runs `call` on the control; throws the first report it raised, and
     // turns the control's AutomationError into Error.
@@ -89,6 +105,7 @@ struct Player::Impl final : PlayerEvents {
         ReportsTo to_handler(collecting, nullptr);
         unhandled.clear();
         const bool result = body();
+        if (tick_failure) std::rethrow_exception(std::exchange(tick_failure, nullptr));
         ThrowFirst(std::exchange(unhandled, {}));
         return result;
     }
@@ -136,6 +153,11 @@ struct Player::Impl final : PlayerEvents {
     std::function<void()> on_play_finished;
     std::function<void(const std::filesystem::path&)> on_track_changed;
     std::function<void(PlayMode)> on_mode_changed;
+    std::function<void(std::chrono::milliseconds)> on_position;
+    std::function<void(std::chrono::milliseconds)> on_length_changed;
+    // What a tick's callback threw, for the run to throw: the message loop
+    // the tick comes from cannot carry it.
+    std::exception_ptr tick_failure;
     std::vector<Error>* collecting = nullptr;
     std::vector<Error> unhandled;
     EndOfPlayRule end_rule;
@@ -162,8 +184,16 @@ struct Player::Impl final : PlayerEvents {
     std::optional<WaveSetting> wave_left, wave_right;
     // What a channel's volume reads as, on the scale the player sets it in.
     static std::int32_t WavePercent(const std::optional<WaveSetting>& set, std::int32_t reading);
-    // Last: the control goes before the sink it reports to.
-    std::unique_ptr<detail::Site> site;
+    // After the rest: the control goes before the sink it reports to.
+    std::unique_ptr<Site> site;
+    // Last, so that it goes before the loop it ticks on.
+    LoopTimer position_timer{site->message_loop()};
+};
+
+}  // namespace detail
+
+struct Player::Impl final : detail::PlayerCore {
+    using PlayerCore::PlayerCore;
 };
 
 }  // namespace tunebrix

@@ -35,6 +35,7 @@ void Player::play() {
         impl_->Guarded([](PlayerInterface& c) { c.MP3Pause(); });
         impl_->paused = false;
         impl_->Expect(PlayMode::playing);
+        impl_->FollowPlay();
         return;
     }
     if (!impl_->file_open) return;  // as the control: nothing to play
@@ -44,6 +45,7 @@ void Player::play() {
     impl_->awaiting_end = true;
     impl_->Expect(PlayMode::playing);
     impl_->just_started = true;
+    impl_->FollowPlay();
 }
 
 void Player::pause() {
@@ -51,6 +53,7 @@ void Player::pause() {
     impl_->Guarded([](PlayerInterface& c) { c.MP3Pause(); });
     impl_->paused = true;
     impl_->Expect(PlayMode::paused);
+    impl_->FollowPlay();
 }
 
 void Player::stop() {
@@ -62,6 +65,7 @@ void Player::stop() {
         impl_->Quietly([](PlayerInterface& c) { c.MP3Stop(); });
     }
     impl_->ForgetPause();
+    impl_->FollowPlay();
     if (impl_->file_open) impl_->Expect(PlayMode::stopped);
 }
 

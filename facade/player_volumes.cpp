@@ -9,8 +9,8 @@ namespace tunebrix {
 // The control reads a channel back at about half its setting, and coarser
 // than it sets: the player answers its own setting while the reading still
 // shows it, and a volume changed elsewhere in the setter's scale.
-std::int32_t Player::Impl::WavePercent(const std::optional<WaveSetting>& set,
-                                       std::int32_t reading) {
+std::int32_t detail::PlayerCore::WavePercent(const std::optional<WaveSetting>& set,
+                                             std::int32_t reading) {
     if (set && set->reading == reading) return set->percent;
     return mixer::WaveVolumeSetting(reading);
 }
