@@ -66,6 +66,11 @@ class TunebrixPlayer final : public PlayerInterface {
     std::int32_t LastEndError() const { return state_.LastEndError; }
     // Where the play was when it failed, in milliseconds; 0 when it did not.
     std::int32_t LastEndPosition() const { return state_.LastEndPositionMs; }
+    // Where the engine's play is heard now, in milliseconds from the start of
+    // the file heard (a queued file's own start once it is heard), read
+    // outside the poll and without changing what the poll keeps; -1 when the
+    // engine has no file or no answer.
+    std::int32_t EnginePosition();
     // One tick of the poll timer.
     void Poll();
     // The engine's end notice: a descriptor that becomes readable when a play

@@ -17,12 +17,16 @@ class ForwardingSite : public Site {
     std::int32_t LastEndPosition() override {
         return site().created() ? site().control().LastEndPosition() : 0;
     }
+    std::int32_t EnginePosition() override {
+        return site().created() ? site().control().EnginePosition() : -1;
+    }
     void Poll() override { site().control().Poll(); }
     bool PollOnNotice() override { return site().control().PollOnNotice(); }
     bool QueueFile(const WideString& path) override { return site().control().QueueFile(path); }
     std::vector<WideString> TakeStartedFiles() override {
         return site().control().TakeStartedFiles();
     }
+    Container& message_loop() override { return site().container(); }
     void ProcessPendingMessages() override { site().container().ProcessPendingMessages(); }
 
   protected:

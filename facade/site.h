@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/container/container.h"
 #include "tunebrix/player_interface.h"
 
 namespace tunebrix::detail {
@@ -25,6 +26,9 @@ class Site {
     // same-file code; 0 when it did not) and where it was, in milliseconds.
     virtual std::int32_t LastEndError() = 0;
     virtual std::int32_t LastEndPosition() = 0;
+    // Where the engine's play is heard now, read outside the control's poll
+    // (TunebrixPlayer::EnginePosition); negative when the engine has no file.
+    virtual std::int32_t EnginePosition() = 0;
 
     // One look of the control's poll now, outside its timer.
     virtual void Poll() = 0;
@@ -34,6 +38,9 @@ class Site {
     // The control's queue (TunebrixPlayer::QueueFile, TakeStartedFiles).
     virtual bool QueueFile(const WideString& path) = 0;
     virtual std::vector<WideString> TakeStartedFiles() = 0;
+    // The container whose message loop runs the site's events: the player's
+    // own timers tick there.
+    virtual Container& message_loop() = 0;
     // Runs the site's events that are due now.
     virtual void ProcessPendingMessages() = 0;
     // Runs events until `done` or until `timeout` has passed; true when done.

@@ -59,6 +59,15 @@ void TunebrixPlayer::PollOnce() {
     state_.PreviousPlayerMode = mode;
 }
 
+std::int32_t TunebrixPlayer::EnginePosition() {
+    // Asked from a host's timer, where nobody could take a failure.
+    try {
+        return std::max(engine().GetCurrentPos(), -1);
+    } catch (const std::exception&) {
+        return -1;
+    }
+}
+
 std::int32_t TunebrixPlayer::EngineEndError() {
     // An engine without the function has no reason to give; the end is still
     // an end.

@@ -1,16 +1,17 @@
 #include "tunebrix/qt_player_widget.h"
 
-#include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 #include "facade/qt/qt_site.h"
 
 namespace tunebrix {
 
 // What the signals are emitted against: the last mode, position and length
-// told, and the timer that looks at the position while a file plays.
+// told, and how often the player tells the position while a file plays.
 struct QtPlayerWidget::State {
-    QTimer position_timer;
+    int position_interval = 0;
     PlayMode mode = PlayMode::no_file;
     qint64 position = -1;
     qint64 duration = -1;
@@ -25,8 +26,14 @@ QtPlayerWidget::QtPlayerWidget(QWidget* parent)
     auto site = std::make_unique<detail::QtSite>(this);
     face_ = site->face();
     player_.reset(new Player(std::move(site)));
-    state_->position_timer.setInterval(kDefaultPositionInterval);
-    connect(&state_->position_timer, &QTimer::timeout, this, [this] { LookAtPosition(); });
+    setPositionInterval(kDefaultPositionInterval);
+    // The control may have shown a queued file's length to ModeIs() before
+    // the player tells it: each length is told once.
+    player_->on_length_changed([this](Player::milliseconds length) {
+        if (length.count() == state_->duration) return;
+        state_->duration = length.count();
+        emit durationChanged(state_->duration);
+    });
     player_->on_mode_changed([this](PlayMode mode) { ModeIs(mode); });
     player_->on_play_finished([this] { emit finished(); });
     player_->on_error([this](const Error& failure) {
@@ -37,7 +44,6 @@ QtPlayerWidget::QtPlayerWidget(QWidget* parent)
 // The player goes first: it terminates the control while its face, a child
 // of this widget, still exists.
 QtPlayerWidget::~QtPlayerWidget() {
-    state_->position_timer.stop();
     player_.reset();
 }
 
@@ -46,18 +52,29 @@ QSize QtPlayerWidget::sizeHint() const {
 }
 
 int QtPlayerWidget::positionInterval() const {
-    return state_->position_timer.interval();
+    return state_->position_interval;
 }
 
 void QtPlayerWidget::setPositionInterval(int milliseconds) {
-    state_->position_timer.setInterval(std::max(milliseconds, 1));
+    state_->position_interval = std::max(milliseconds, 1);
+    player_->on_position(std::chrono::milliseconds(state_->position_interval),
+                         [this](Player::milliseconds position) {
+                             if (position.count() == state_->position) return;
+                             state_->position = position.count();
+                             emit positionChanged(state_->position);
+                         });
 }
 
 void QtPlayerWidget::open(const QString& path) {
-    player_->open(path.toStdString());
+    // A file opened here tells its length even when it is the length before.
+    const qint64 told = std::exchange(state_->duration, -1);
+    try {
+        player_->open(path.toStdString());
+    } catch (...) {
+        state_->duration = told;
+        throw;
+    }
     emit trackChanged(path);
-    state_->duration = player_->length().count();
-    emit durationChanged(state_->duration);
     ModeIs(player_->mode());
     LookAtPosition();
 }
@@ -86,11 +103,6 @@ void QtPlayerWidget::ModeIs(PlayMode mode) {
     if (mode == state_->mode) return;
     state_->mode = mode;
     emit modeChanged(mode);
-    if (mode == PlayMode::playing) {
-        state_->position_timer.start();
-    } else {
-        state_->position_timer.stop();
-    }
     LookAtPosition();
 }
 

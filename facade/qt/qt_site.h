@@ -18,12 +18,14 @@ class QtSite final : public Site {
     PlayerInterface& control() override { return control_site_->control(); }
     std::int32_t LastEndError() override { return control_site_->LastEndError(); }
     std::int32_t LastEndPosition() override { return control_site_->LastEndPosition(); }
+    std::int32_t EnginePosition() override { return control_site_->EnginePosition(); }
     void Poll() override { control_site_->Poll(); }
     bool PollOnNotice() override { return control_site_->PollOnNotice(); }
     bool QueueFile(const WideString& path) override { return control_site_->QueueFile(path); }
     std::vector<WideString> TakeStartedFiles() override {
         return control_site_->TakeStartedFiles();
     }
+    Container& message_loop() override { return container_; }
     void ProcessPendingMessages() override { container_.ProcessPendingMessages(); }
     // Runs the Qt event loop until `done` or the timeout.
     bool RunUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) override;

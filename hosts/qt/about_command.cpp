@@ -54,7 +54,7 @@ bool show_about_box(const std::string& screenshot) {
 }  // namespace
 
 int run_about_command(int argc, char** argv) {
-    CLI::App app{"Shows the control's about box.", "about"};
+    CLI::App app{"Shows the control's about box.", "tunebrix about"};
     std::string screenshot;
     std::string face;
     app.add_option("--screenshot", screenshot, "render the about box to this PNG file");

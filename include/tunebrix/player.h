@@ -76,6 +76,11 @@ enum class CallKind {
 /// QtPlayerWidget's player runs them on the Qt event loop). The engine decodes
 /// and plays on a thread of its own.
 ///
+/// <b>Position and length.</b> position() and length() answer what the
+/// control last saw; a host that shows the play's progress sets
+/// on_position(), told at an interval the host chooses, and
+/// on_length_changed(), told when the player's file changes.
+///
 /// <b>Many players.</b> Each player has a player of its own in the engine:
 /// any number of them, on one thread or on several (each used from the thread
 /// that made it), open, play and convert at once without seeing each other's
@@ -111,7 +116,8 @@ class TUNEBRIX_API Player {
     /// count follows in the same output stream with no sample added or lost;
     /// on the sound server one of another format plays on in a new stream,
     /// while a WAV output (output_to_wav()) ends the play before it. When the
-    /// file starts to be heard, on_track_changed() is called;
+    /// file starts to be heard, on_track_changed() and on_length_changed() are
+    /// called;
     /// wait_until_ended() and on_play_finished() see the end of the last
     /// file. stop(), close() and open() clear the queue.
     /// @param file the MP3 file; relative to the directory the player was made in
@@ -178,7 +184,8 @@ class TUNEBRIX_API Player {
     PlayMode mode();
     /// Where the play is, from the start of the file; a play just started is
     /// at its range's start until the control first looks at it. Follows the
-    /// play only while events run (the control's look every 350 ms).
+    /// play only while events run (the control's look every 350 ms);
+    /// on_position() tells it as often as the host chooses.
     /// @return the position at the control's last look
     milliseconds position();
     /// The position as a percentage of the length, at the control's last look.
@@ -295,8 +302,9 @@ class TUNEBRIX_API Player {
 
     /// @name Events
     /// Each callback replaces the one set before; an empty function removes
-    /// it. Callbacks run on the player's thread while events run; they may
-    /// call the player's members.
+    /// it. Callbacks run on the player's thread while events run (and
+    /// on_length_changed() also from open()); they may call the player's
+    /// members.
     //@{
     /// Sets the callback for a failure raised while events run.
     /// @param callback called with the failure. Without this callback, the
@@ -320,6 +328,26 @@ class TUNEBRIX_API Player {
     /// @param callback called with the file's path, as queue() was given it
     ///        made absolute
     void on_track_changed(std::function<void(const std::filesystem::path&)> callback);
+    /// Sets the callback for the play's position, told every `interval` while
+    /// a play runs: from play() until the play is paused, stopped or closed
+    /// or has ended (a resumed play is told again). A timer of the player's
+    /// events reads where the engine's play is heard at each tick, so the
+    /// callback follows the play more closely than position(). Ticks come
+    /// only while events run, and a tick that falls due while the thread is
+    /// busy is skipped, not queued up. An exception the callback throws is
+    /// thrown by the run_for(), wait_until_ended() or process_events() that
+    /// ran the tick, which returns at once (on a Qt event loop, by the next
+    /// of them).
+    /// @param interval how often to tell it; less than 1 ms counts as 1 ms
+    /// @param callback called with the position from the start of the file
+    ///        heard (a queued file's own start, once it is heard)
+    void on_position(milliseconds interval, std::function<void(milliseconds)> callback);
+    /// Sets the callback for the length of the player's file, told each time
+    /// it becomes another file: from open(), once the file has opened, and
+    /// after on_track_changed() has told of queued files that started to be
+    /// heard (once, for the last of them).
+    /// @param callback called with the new length()
+    void on_length_changed(std::function<void(milliseconds)> callback);
     //@}
 
     /// @name Running events (for hosts without an event loop)

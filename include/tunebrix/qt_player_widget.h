@@ -16,10 +16,10 @@ namespace tunebrix {
 /// wait_until_ended() and run_for() run it too.
 ///
 /// The widget tells what the player does through Qt signals, emitted on the
-/// QApplication's thread from the player's callbacks and from a position
-/// timer that runs while a file plays. It sets the player's on_mode_changed,
-/// on_play_finished and on_error callbacks for that: a callback set through
-/// player() replaces the widget's, and its signal falls silent.
+/// QApplication's thread from the player's callbacks. It sets the player's
+/// on_mode_changed, on_play_finished, on_error, on_position and
+/// on_length_changed callbacks for that: a callback set through player()
+/// replaces the widget's, and its signal falls silent.
 ///
 /// Needs a QApplication; every member is called on its thread. Several
 /// widgets play side by side (see Player). Link Tunebrix::qt (pkg-config:
@@ -45,10 +45,12 @@ class TUNEBRIX_API QtPlayerWidget : public QWidget {
     QSize sizeHint() const override;
 
     /// How often positionChanged() may be emitted while a file plays.
-    /// @return the position timer's interval in milliseconds (250 unless set)
+    /// @return the interval of the player's on_position() callback, in
+    ///         milliseconds (250 unless set)
     int positionInterval() const;
-    /// Sets how often the position is looked at while a file plays. The
-    /// control itself refreshes the position every 350 ms.
+    /// Sets how often the position is told while a file plays: the interval
+    /// of the player's on_position() callback, which the widget sets again
+    /// (replacing one set through player()).
     /// @param milliseconds the interval; at least 1
     void setPositionInterval(int milliseconds);
 
@@ -70,11 +72,14 @@ class TUNEBRIX_API QtPlayerWidget : public QWidget {
     void stop();
 
   signals:
-    /// The play's position changed; emitted by the position timer while a
-    /// file plays, and once more when it stops playing.
+    /// The play's position changed; emitted from the player's on_position()
+    /// while a file plays, and once more when it stops playing.
     /// @param milliseconds the position from the start of the file
     void positionChanged(qint64 milliseconds);
-    /// The open file's length changed: a file was opened.
+    /// The length of the player's file: told by open() for the file it
+    /// opened, and when another file changes the length (one opened through
+    /// player(), a queued file that started to be heard: the player's
+    /// on_length_changed()).
     /// @param milliseconds the length
     void durationChanged(qint64 milliseconds);
     /// The player's mode changed: at once for open(), play(), pause() and

@@ -98,6 +98,7 @@ def test_id3v2_block_beside_a_missing_id3v1_tag(tunebrix, tmp_path, version):
     ["volume", "--wave", "50", "40000"],
     ["typelib", "--idl", "extra"],
     ["script", "a", "b"],
+    ["about", "--colour", "blue"],
 ])
 def test_usage_errors_exit_2(tunebrix, args):
     proc = tunebrix.run(*args)
@@ -107,11 +108,11 @@ def test_usage_errors_exit_2(tunebrix, args):
 
 
 @pytest.mark.parametrize("command", ["info", "play", "convert", "tag", "find", "volume",
-                                     "typelib", "script"])
+                                     "typelib", "script", "about"])
 def test_help_of_every_subcommand(tunebrix, command):
     proc = tunebrix.run(command, "--help")
     assert proc.returncode == 0
-    assert f"tunebrix {command}" in proc.stdout
+    assert f"\nUsage: tunebrix {command} [OPTIONS]" in proc.stdout
 
 
 def test_help_lists_the_subcommands(tunebrix):

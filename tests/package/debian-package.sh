@@ -5,7 +5,8 @@
 # with lintian (no errors, and none of the warnings the package has been
 # cleared of), installs it with dpkg -i, runs `tunebrix info` and
 # `tunebrix-player --screenshot` from the installed files, and removes it
-# again.
+# again. The linker's cache follows the libraries through the ldconfig
+# trigger, with no maintainer script calling ldconfig.
 set -euo pipefail
 build=$1 work=$2 sanitizers=${3:-}
 skip() { echo "SKIP: $*"; exit 77; }
@@ -26,7 +27,17 @@ ddeb=${deb%_amd64.deb}_amd64.ddeb
 ddeb=${ddeb/tunebrix_/tunebrix-dbgsym_}
 [[ -s $ddeb ]] || fail "cpack made no $(basename "$ddeb")"
 dpkg-deb -f "$deb" Depends | grep -q 'libmpg123-0' || fail "Depends lacks libmpg123"
-dpkg-deb -c "$deb" | grep -q './usr/share/man/man1/tunebrix.1.gz'
+# Listed whole before matching: grep -q leaving early would fail the pipe.
+contents=$(dpkg-deb -c "$deb")
+grep -q './usr/share/man/man1/tunebrix.1.gz' <<<"$contents" || fail "no manual page in the package"
+
+# The ldconfig trigger renews the linker's cache; no maintainer script does.
+dpkg-deb -e "$deb" "$work/control"
+grep -qx 'activate-noawait ldconfig' "$work/control/triggers" || fail "no ldconfig trigger"
+for script in preinst postinst prerm postrm; do
+    [[ ! -e $work/control/$script ]] || ! grep -q ldconfig "$work/control/$script" ||
+        fail "the $script calls ldconfig"
+done
 
 # Every ELF file of the package is stripped, and the -dbgsym package holds its
 # debug information under its build ID.
@@ -53,7 +64,8 @@ done < <(find "$work/files" -type f -print0)
 
 lintian --allow-root --fail-on error "$deb" | tee "$work/lintian.txt"
 cleared=(hardening-no-bindnow hardening-no-fortify-functions hardening-no-relro
-         unstripped-binary-or-object no-manual-page bad-whatis-entry manpage-has-useless-whatis-entry)
+         unstripped-binary-or-object no-manual-page bad-whatis-entry manpage-has-useless-whatis-entry
+         maintscript-calls-ldconfig maintainer-script-empty)
 for tag in "${cleared[@]}"; do
     ! grep -q ": $tag " "$work/lintian.txt" || fail "lintian warns again: $tag"
 done
@@ -64,6 +76,11 @@ if dpkg-query -W -f='${Status}' tunebrix 2>/dev/null | grep -q "install ok insta
 fi
 trap 'dpkg -P tunebrix >/dev/null' EXIT
 dpkg -i "$deb" >/dev/null
+# The trigger ran ldconfig: the cache names the libraries by their sonames.
+cache=$(ldconfig -p)
+for soname in libtunebrix_control.so.1 libtunebrix_qt.so.1; do
+    grep -q "^[[:space:]]$soname " <<<"$cache" || fail "the linker's cache lacks $soname"
+done
 export TUNEBRIX_SYSTEM_DIR="$work/system"
 sox -n -r 44100 -c 2 "$work/tone.wav" synth 0.5 sine 440 vol 0.5
 lame --quiet -b 128 --id3v2-only --tt "Packaged" "$work/tone.wav" "$work/tone.mp3"
@@ -72,4 +89,9 @@ grep -qx '    title    Packaged' <<<"$info" || { echo "$info"; exit 1; }
 env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/tunebrix-player "$work/tone.mp3" \
     --settings "$work/settings.json" --screenshot "$work/player.png"
 [[ -s $work/player.png ]]
-echo "$(basename "$deb") built, stripped beside its -dbgsym package, lint-free of errors and of the cleared warnings, installed and run"
+dpkg -P tunebrix >/dev/null
+trap - EXIT
+cache=$(ldconfig -p)
+! grep -q "^[[:space:]]libtunebrix_control\.so\.1 " <<<"$cache" ||
+    fail "the linker's cache keeps the removed library"
+echo "$(basename "$deb") built, stripped beside its -dbgsym package, lint-free of errors and of the cleared warnings, installed, run and removed"

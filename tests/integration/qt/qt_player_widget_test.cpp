@@ -93,6 +93,9 @@ TEST_F(QtPlayerWidgetTest, APlayHeardTellsTrackLengthModesPositionsAndItsEnd) {
     }
     EXPECT_GE(rises, 2);
     EXPECT_GT(highest, 500);
+    // Told at the widget's interval, far more often than the control looks
+    // (every 350 ms: 4 or 5 looks in the 1.5-second play).
+    EXPECT_GE(positions.size(), 8);
     EXPECT_TRUE(errors.isEmpty());
 }
 
@@ -127,12 +130,32 @@ TEST_F(QtPlayerWidgetTest, AReportWhileEventsRunIsTheErrorSignal) {
     EXPECT_EQ(errors[0][1].toString(), "Method Seek failed");
 }
 
-TEST_F(QtPlayerWidgetTest, AFileOpenedThroughThePlayerTellsItsLengthAtTheNextLook) {
+// A queued file that starts to be heard is the player's file: its length is
+// told as the duration.
+TEST_F(QtPlayerWidgetTest, AQueuedFileThatStartsTellsItsDuration) {
+    const fs::path short_tone = dir_ / "short.mp3";
+    const std::string make = "sox -n -r 44100 -c 2 '" + (dir_ / "short.wav").string() +
+                             "' synth 0.5 sine 660 vol 0.5 && lame --quiet -b 128 '" +
+                             (dir_ / "short.wav").string() + "' '" + short_tone.string() + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    QtPlayerWidget widget;
+    QSignalSpy duration(&widget, &QtPlayerWidget::durationChanged);
+    widget.open(mp3_);
+    widget.player().output_to_wav(dir_ / "out.wav");
+    ASSERT_TRUE(widget.player().queue(short_tone));
+    widget.play();
+    ASSERT_TRUE(widget.player().wait_until_ended(std::chrono::seconds(10)));
+    ASSERT_EQ(duration.size(), 2);
+    EXPECT_NEAR(duration[0][0].toLongLong(), 1500, 30);
+    EXPECT_NEAR(duration[1][0].toLongLong(), 500, 30);
+}
+
+TEST_F(QtPlayerWidgetTest, AFileOpenedThroughThePlayerTellsItsLength) {
     QtPlayerWidget widget;
     QSignalSpy duration(&widget, &QtPlayerWidget::durationChanged);
     QSignalSpy track(&widget, &QtPlayerWidget::trackChanged);
     widget.player().open(mp3_.toStdString());
-    ASSERT_TRUE(WaitFor(duration));
+    ASSERT_EQ(duration.size(), 1) << "not told from open()";
     EXPECT_NEAR(duration.back()[0].toLongLong(), 1500, 30);
     EXPECT_TRUE(track.isEmpty());  // only open() knows the path
 }
