@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // A `tunebrix` built without the Qt host: no subcommand added.
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 
 namespace tunebrix::cli {
 

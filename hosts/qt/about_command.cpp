@@ -9,7 +9,7 @@
 #include <string>
 
 #include "about/frm_about.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "platform/container/qt/qt_container.h"
 #include "platform/container/qt/qt_form_window.h"
 

@@ -1,10 +1,10 @@
 // Which WAV each MP3 of a batch becomes, and the batches refused because two
 // files would write one WAV.
-#include "hosts/cli/batch_plan.h"
+#include "hosts/cli/batch/batch_plan.h"
 
 #include <gtest/gtest.h>
 
-#include "hosts/cli/batch_progress.h"
+#include "hosts/cli/batch/batch_progress.h"
 #include "hosts/cli/failure.h"
 
 namespace tunebrix::cli {

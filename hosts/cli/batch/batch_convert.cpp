@@ -1,5 +1,5 @@
 // tunebrix convert FILE... --into DIR [-j N] [--from T] [--to T]
-#include "hosts/cli/batch_convert.h"
+#include "hosts/cli/batch/batch_convert.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "control/player_mode.h"
-#include "hosts/cli/batch_plan.h"
-#include "hosts/cli/batch_progress.h"
+#include "hosts/cli/batch/batch_plan.h"
+#include "hosts/cli/batch/batch_progress.h"
 #include "hosts/cli/command_line.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/end_of_play.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
 #include "hosts/cli/failure_hints.h"

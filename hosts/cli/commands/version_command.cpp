@@ -1,7 +1,7 @@
 // tunebrix --version
 #include <cstdio>
 
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
 #include "hosts/reasons/version_text.h"

@@ -1,4 +1,4 @@
-#include "hosts/cli/batch_progress.h"
+#include "hosts/cli/batch/batch_progress.h"
 
 #include <cstdio>
 #include <numeric>

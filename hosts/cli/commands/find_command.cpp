@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
 #include "hosts/cli/left_out.h"

@@ -1,4 +1,4 @@
-#include "hosts/cli/batch_plan.h"
+#include "hosts/cli/batch/batch_plan.h"
 
 #include <filesystem>
 #include <map>

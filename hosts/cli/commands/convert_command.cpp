@@ -1,14 +1,14 @@
 // tunebrix convert FILE OUT.wav [--from T] [--to T]
-// (FILE... --into DIR is the batch: hosts/cli/batch_convert.cpp)
+// (FILE... --into DIR is the batch: hosts/cli/batch/batch_convert.cpp)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "control/player_mode.h"
-#include "hosts/cli/batch_convert.h"
+#include "hosts/cli/batch/batch_convert.h"
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/end_of_play.h"
 #include "hosts/cli/failure.h"

@@ -12,7 +12,7 @@
 #include "control/player_mode.h"
 #include "control/type_library.h"
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/end_of_play.h"
 #include "hosts/cli/failure.h"

@@ -1,6 +1,6 @@
 // tunebrix script [FILE]
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/script/script_session.h"
 
 namespace tunebrix::cli {

@@ -3,7 +3,7 @@
 #include <limits>
 
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 #include "hosts/cli/control_host.h"
 #include "hosts/cli/failure.h"
 

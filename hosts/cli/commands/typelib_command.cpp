@@ -5,7 +5,7 @@
 #include "control/type_library.h"
 #include "control/type_library_text.h"
 #include "hosts/cli/command_line.h"
-#include "hosts/cli/commands.h"
+#include "hosts/cli/commands/commands.h"
 
 namespace tunebrix::cli {
 
