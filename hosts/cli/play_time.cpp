@@ -43,7 +43,7 @@ std::optional<std::int32_t> ParsePlayTime(std::string_view text) {
     return static_cast<std::int32_t>(*h * 3'600'000 + *n * 60'000 + *s * 1000);
 }
 
-std::string FormatPlayTime(std::int64_t milliseconds) {
+std::string FormatPlayTime(std::int64_t milliseconds, int minute_digits) {
     if (milliseconds < 0) milliseconds = 0;
     const std::int64_t seconds = milliseconds / 1000;
     char text[32];
@@ -52,8 +52,8 @@ std::string FormatPlayTime(std::int64_t milliseconds) {
             text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
             static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
     } else {
-        std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
+        std::snprintf(text, sizeof text, "%0*lld:%02lld", minute_digits,
+                      static_cast<long long>(seconds / 60), static_cast<long long>(seconds % 60));
     }
     return text;
 }

@@ -14,7 +14,8 @@ namespace tunebrix::cli {
 std::optional<std::int32_t> ParsePlayTime(std::string_view text);
 
 // "mm:ss", or "h:mm:ss" from one hour on, of a count of milliseconds
-// (rounded down to the second).
-std::string FormatPlayTime(std::int64_t milliseconds);
+// (rounded down to the second); minutes below an hour take at least
+// `minute_digits` digits ("m:ss" with 1).
+std::string FormatPlayTime(std::int64_t milliseconds, int minute_digits = 2);
 
 }  // namespace tunebrix::cli

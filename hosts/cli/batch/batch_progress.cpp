@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "hosts/cli/play_time.h"
+
 namespace tunebrix::cli {
 
 BatchProgress::BatchProgress(std::size_t files, std::size_t workers)
@@ -45,17 +47,7 @@ void BatchProgress::Clear() {
 }
 
 std::string AudioTime(std::int64_t ms) {
-    const std::int64_t seconds = ms / 1000;
-    char text[32];
-    if (seconds >= 3600) {
-        std::snprintf(
-            text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-            static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    } else {
-        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    }
-    return text;
+    return FormatPlayTime(ms, 1);
 }
 
 }  // namespace tunebrix::cli
