@@ -1,6 +1,5 @@
 #include "hosts/cli/batch/batch_progress.h"
 
-#include <cstdio>
 #include <numeric>
 
 #include "hosts/cli/play_time.h"
