@@ -7,7 +7,7 @@
 
 namespace tunebrix::cli {
 
-std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
+std::optional<int> parse(CLI::App& app, int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -19,16 +19,16 @@ std::optional<int> Parse(CLI::App& app, int argc, char** argv) {
     return std::nullopt;
 }
 
-std::string AbsolutePath(const std::string& path) {
+std::string absolute_path(const std::string& path) {
     if (path.empty()) return path;
     return std::filesystem::absolute(path).lexically_normal().string();
 }
 
-CLI::Validator PlayTimeValidator() {
+CLI::Validator play_time_validator() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            return ParsePlayTime(text) ? std::string()
-                                       : "\"" + text + "\" is neither milliseconds nor hh:nn:ss";
+            return parse_play_time(text) ? std::string()
+                                         : "\"" + text + "\" is neither milliseconds nor hh:nn:ss";
         },
         "MS|hh:nn:ss");
 }

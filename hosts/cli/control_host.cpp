@@ -10,22 +10,22 @@ ControlHost::ControlHost() {
     site_.Create(this);
 }
 
-void ControlHost::Open(const std::string& path) {
+void ControlHost::open(const std::string& path) {
     WideString wide = widen_file_name(path);
     control().MP3Open(wide);
-    auto reports = TakeReports();
+    auto reports = take_reports();
     if (reports.empty()) return;
     const bool not_opened = reports.front().code == errors::kInvalidFile.code;
     throw ControlFailure(reports.front(), path,
                          not_opened ? hosts::ReadProblem(path) : std::string());
 }
 
-bool ControlHost::Queue(const std::string& path) {
+bool ControlHost::queue(const std::string& path) {
     return control().QueueFile(widen_file_name(path));
 }
 
-void ControlHost::CheckCreated() {
-    auto reports = TakeReports();
+void ControlHost::check_created() {
+    auto reports = take_reports();
     if (reports.empty()) return;
     // Creation fails over the engine library: name it and say why.
     const auto problem = hosts::CreationProblem();
@@ -33,12 +33,12 @@ void ControlHost::CheckCreated() {
     throw ControlFailure(reports.front(), problem->file, problem->reason);
 }
 
-std::vector<Report> ControlHost::TakeReports() {
+std::vector<Report> ControlHost::take_reports() {
     return std::exchange(reports_, {});
 }
 
-void ControlHost::ThrowIfReported(const std::string& file) {
-    auto reports = TakeReports();
+void ControlHost::throw_if_reported(const std::string& file) {
+    auto reports = take_reports();
     if (!reports.empty()) throw ControlFailure(reports.front(), file);
 }
 

@@ -23,39 +23,39 @@ struct Report {
 class ControlHost final : private PlayerEvents {
   public:
     // Creates the control as a new instance; a failed creation leaves its
-    // report waiting (see TakeReports).
+    // report waiting (see take_reports).
     ControlHost();
     ControlHost(const ControlHost&) = delete;
     ControlHost& operator=(const ControlHost&) = delete;
 
     PlayerInterface& player() { return control(); }
     // Why the last play failed (TunebrixPlayer::LastEndError), 0 when it did not.
-    std::int32_t LastEndError() const { return site_.control().LastEndError(); }
+    std::int32_t last_end_error() const { return site_.control().LastEndError(); }
     // Where that play was when it failed, in milliseconds.
-    std::int32_t LastEndPosition() const { return site_.control().LastEndPosition(); }
+    std::int32_t last_end_position() const { return site_.control().LastEndPosition(); }
     HeadlessContainer& container() { return container_; }
     // The engine's end notice and the poll it calls for (TunebrixPlayer's).
-    int EndNotice() { return control().EndNotice(); }
-    bool PollOnNotice() { return control().PollOnNotice(); }
+    int end_notice() { return control().EndNotice(); }
+    bool poll_on_notice() { return control().PollOnNotice(); }
     // Queues a host path (absolute) to follow the play (TunebrixPlayer::QueueFile).
-    bool Queue(const std::string& path);
+    bool queue(const std::string& path);
     // How many queued files started to be heard since the last call.
-    std::size_t TakeStartedCount() { return control().TakeStartedFiles().size(); }
+    std::size_t take_started_count() { return control().TakeStartedFiles().size(); }
 
     // Throws ControlFailure when creation reported a failure, naming the
     // engine library and why it could not be used.
-    void CheckCreated();
+    void check_created();
     // Opens a host path (absolute) with MP3Open; ControlFailure when the
     // control reports that it could not.
-    void Open(const std::string& path);
+    void open(const std::string& path);
 
     // The reports raised since the last call, oldest first.
-    std::vector<Report> TakeReports();
+    std::vector<Report> take_reports();
     // Throws ControlFailure for the first waiting report, naming `file`.
-    void ThrowIfReported(const std::string& file);
+    void throw_if_reported(const std::string& file);
 
-    void OnPlayFinished(std::function<void()> handler) { on_finished_ = std::move(handler); }
-    void OnPlaymodeChanged(std::function<void()> handler) { on_mode_ = std::move(handler); }
+    void on_play_finished(std::function<void()> handler) { on_finished_ = std::move(handler); }
+    void on_playmode_changed(std::function<void()> handler) { on_mode_ = std::move(handler); }
 
   private:
     TunebrixPlayer& control() { return site_.control(); }

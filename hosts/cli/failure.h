@@ -1,6 +1,6 @@
 // How a subcommand fails: a ReturnError of the control (exit status 1), an
 // Automation error of a call (exit status 1) or a usage error (exit status 2).
-// Each is printed once, to standard error, by RunGuarded.
+// Each is printed once, to standard error, by run_guarded.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace tunebrix::cli {
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 // Ended by the user with Ctrl-C, as shells count it (128 + SIGINT); a command
-// that also catches SIGTERM answers InterruptFlag::ExitStatus().
+// that also catches SIGTERM answers InterruptFlag::exit_status().
 inline constexpr int kExitInterrupted = 130;
 
 // A ReturnError report, with the file the command was working on and, where
@@ -45,13 +45,13 @@ class UsageError : public std::runtime_error {
 
 // "tunebrix: error: 22001: Invalid MP3 file: /music/a.mp3; the file does not
 // exist" (file and hint left out when empty).
-void PrintReport(const Report& report, const std::string& file, const std::string& hint = {});
-void PrintFailure(const ControlFailure& failure);
-void PrintWarning(const std::string& text);
-void PrintError(const std::string& text);
+void print_report(const Report& report, const std::string& file, const std::string& hint = {});
+void print_failure(const ControlFailure& failure);
+void print_warning(const std::string& text);
+void print_error(const std::string& text);
 
 // Runs a subcommand's body and turns what it throws into a message and an
 // exit status.
-int RunGuarded(const std::function<int()>& body);
+int run_guarded(const std::function<int()>& body);
 
 }  // namespace tunebrix::cli

@@ -39,7 +39,7 @@ std::string access_problem(const std::string& path, struct stat& info) {
 
 }  // namespace
 
-std::string WriteProblem(const std::string& path) {
+std::string write_problem(const std::string& path) {
     if (std::string problem = name_problem(path); !problem.empty()) {
         return "the WAV file " + printable_file_name(path) + " cannot be written: " + problem;
     }
@@ -60,7 +60,7 @@ std::string WriteProblem(const std::string& path) {
            system_text(errno) + ")";
 }
 
-std::string OutputProblem(int end_error, const std::string& wav_path) {
+std::string output_problem(int end_error, const std::string& wav_path) {
     if (end_error == 0) return {};
     if (end_error == kEndSameFile) return "the WAV file would overwrite the MP3 it decodes";
     // The header's sizes are known last and go back to the file's start.
@@ -70,7 +70,7 @@ std::string OutputProblem(int end_error, const std::string& wav_path) {
     return "the WAV file " + wav_path + " cannot be written (" + system_text(end_error) + ")";
 }
 
-std::string TagProblem(const std::string& path) {
+std::string tag_problem(const std::string& path) {
     if (std::string problem = name_problem(path); !problem.empty()) return problem;
     struct stat info {};
     if (std::string problem = access_problem(path, info); !problem.empty()) return problem;

@@ -9,12 +9,12 @@ namespace tunebrix::cli {
 
 using namespace std::string_view_literals;
 
-std::string TagText(const WideString& field) {
+std::string tag_text(const WideString& field) {
     const auto end = field.find_last_not_of(u"\0 "sv);
     return narrow_utf8(field.substr(0, end == WideString::npos ? 0 : end + 1));
 }
 
-FileFacts ReadFacts(PlayerInterface& player, const std::string& path) {
+FileFacts read_facts(PlayerInterface& player, const std::string& path) {
     FileFacts facts;
     facts.path = path;
     facts.length_ms = player.get_MP3GetLength();
@@ -25,14 +25,14 @@ FileFacts ReadFacts(PlayerInterface& player, const std::string& path) {
     facts.stereo_mode = narrow_utf8(player.get_MP3GetStereoMode());
     facts.seekable = is_true(player.get_MP3Seekable());
     if (is_true(player.get_MP3HasTaggedInfo())) {
-        facts.tag = TagTexts{TagText(player.get_MP3Title()), TagText(player.get_MP3Interpret()),
-                             TagText(player.get_MP3Album()), TagText(player.get_MP3Year()),
-                             TagText(player.get_MP3Comment())};
+        facts.tag = TagTexts{tag_text(player.get_MP3Title()), tag_text(player.get_MP3Interpret()),
+                             tag_text(player.get_MP3Album()), tag_text(player.get_MP3Year()),
+                             tag_text(player.get_MP3Comment())};
     }
     return facts;
 }
 
-void PrintTag(const std::optional<TagTexts>& tag) {
+void print_tag(const std::optional<TagTexts>& tag) {
     if (!tag) {
         std::printf("  tag:       none\n");
         return;
@@ -44,15 +44,15 @@ void PrintTag(const std::optional<TagTexts>& tag) {
         tag->comment.c_str());
 }
 
-void PrintFacts(const FileFacts& f) {
+void print_facts(const FileFacts& f) {
     std::printf("%s\n", printable_file_name(f.path).c_str());
-    std::printf("  length:    %s (%d ms)\n", FormatPlayTime(f.length_ms).c_str(), f.length_ms);
+    std::printf("  length:    %s (%d ms)\n", format_play_time(f.length_ms).c_str(), f.length_ms);
     std::printf("  stream:    MPEG layer %d, %d Hz, %d kbit/s, %s%s\n", f.layer, f.frequency,
                 f.bitrate / 1000, f.stereo_mode.c_str(), f.seekable ? "" : ", not seekable");
-    PrintTag(f.tag);
+    print_tag(f.tag);
 }
 
-nlohmann::ordered_json TagJson(const std::optional<TagTexts>& tag) {
+nlohmann::ordered_json tag_json(const std::optional<TagTexts>& tag) {
     if (!tag) return nullptr;
     return {{"title", tag->title},
             {"artist", tag->artist},
@@ -61,7 +61,7 @@ nlohmann::ordered_json TagJson(const std::optional<TagTexts>& tag) {
             {"comment", tag->comment}};
 }
 
-nlohmann::ordered_json FactsJson(const FileFacts& f) {
+nlohmann::ordered_json facts_json(const FileFacts& f) {
     return {{"path", printable_file_name(f.path)},
             {"length_ms", f.length_ms},
             {"time_length", f.time_length},
@@ -70,7 +70,7 @@ nlohmann::ordered_json FactsJson(const FileFacts& f) {
             {"layer", f.layer},
             {"stereo_mode", f.stereo_mode},
             {"seekable", f.seekable},
-            {"tag", TagJson(f.tag)}};
+            {"tag", tag_json(f.tag)}};
 }
 
 }  // namespace tunebrix::cli

@@ -28,14 +28,14 @@ struct FileFacts {
 };
 
 // A tag field as text: the NUL and blank padding of its field dropped.
-std::string TagText(const WideString& field);
+std::string tag_text(const WideString& field);
 
 // Reads the facts of the file the control has open.
-FileFacts ReadFacts(PlayerInterface& player, const std::string& path);
+FileFacts read_facts(PlayerInterface& player, const std::string& path);
 
-void PrintFacts(const FileFacts& facts);
-void PrintTag(const std::optional<TagTexts>& tag);
-nlohmann::ordered_json FactsJson(const FileFacts& facts);
-nlohmann::ordered_json TagJson(const std::optional<TagTexts>& tag);
+void print_facts(const FileFacts& facts);
+void print_tag(const std::optional<TagTexts>& tag);
+nlohmann::ordered_json facts_json(const FileFacts& facts);
+nlohmann::ordered_json tag_json(const std::optional<TagTexts>& tag);
 
 }  // namespace tunebrix::cli

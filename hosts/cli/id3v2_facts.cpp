@@ -4,7 +4,7 @@
 
 namespace tunebrix::cli {
 
-void PrintId3v2(const std::optional<file_tags::Id3v2Tag>& tag) {
+void print_id3v2(const std::optional<file_tags::Id3v2Tag>& tag) {
     if (!tag) {
         std::printf("  id3v2:     none\n");
         return;
@@ -20,7 +20,7 @@ void PrintId3v2(const std::optional<file_tags::Id3v2Tag>& tag) {
                     tag->cover->data.size());
 }
 
-nlohmann::ordered_json Id3v2Json(const std::optional<file_tags::Id3v2Tag>& tag) {
+nlohmann::ordered_json id3v2_json(const std::optional<file_tags::Id3v2Tag>& tag) {
     if (!tag) return nullptr;
     nlohmann::ordered_json cover = nullptr;
     if (tag->cover)

@@ -10,9 +10,9 @@
 namespace tunebrix::cli {
 
 // "  id3v2:     none", or the version and a line per field.
-void PrintId3v2(const std::optional<file_tags::Id3v2Tag>& tag);
+void print_id3v2(const std::optional<file_tags::Id3v2Tag>& tag);
 // null, or {version, title, artist, album, year, comment, genre, track,
 // cover: null or {mime_type, bytes}}.
-nlohmann::ordered_json Id3v2Json(const std::optional<file_tags::Id3v2Tag>& tag);
+nlohmann::ordered_json id3v2_json(const std::optional<file_tags::Id3v2Tag>& tag);
 
 }  // namespace tunebrix::cli

@@ -45,7 +45,7 @@ struct Walk {
 
 }  // namespace
 
-LeftOut FindLeftOut(const std::string& start, const std::vector<std::string>& found) {
+LeftOut find_left_out(const std::string& start, const std::vector<std::string>& found) {
     const std::unordered_set<std::string> listed(found.begin(), found.end());
     Walk walk{listed};
     if (!start.empty()) {

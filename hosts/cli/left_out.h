@@ -17,6 +17,6 @@ struct LeftOut {
 
 // `start` is a host path, empty for every drive; `found` is what the search
 // listed, as host paths.
-LeftOut FindLeftOut(const std::string& start, const std::vector<std::string>& found);
+LeftOut find_left_out(const std::string& start, const std::vector<std::string>& found);
 
 }  // namespace tunebrix::cli

@@ -6,7 +6,7 @@
 
 namespace tunebrix::cli {
 
-std::optional<double> WavSeconds(const std::string& wav) {
+std::optional<double> wav_seconds(const std::string& wav) {
     std::ifstream in(wav, std::ios::binary);
     unsigned char header[44] = {};
     if (!in || !in.read(reinterpret_cast<char*>(header), sizeof header)) return std::nullopt;
@@ -18,8 +18,8 @@ std::optional<double> WavSeconds(const std::string& wav) {
     return byte_rate == 0 ? 0.0 : static_cast<double>(u32(40)) / byte_rate;
 }
 
-std::string WhatWasLeft(const std::string& wav) {
-    const std::optional<double> seconds = WavSeconds(wav);
+std::string what_was_left(const std::string& wav) {
+    const std::optional<double> seconds = wav_seconds(wav);
     if (!seconds) return "the partial file was removed";
     char kept[96];
     std::snprintf(kept, sizeof kept, "the partial file was kept (%.2f s of audio)", *seconds);

@@ -9,11 +9,11 @@ namespace tunebrix::cli {
 
 // The seconds of audio the header of `wav` counts; nullopt when there is no
 // file or no whole header.
-std::optional<double> WavSeconds(const std::string& wav);
+std::optional<double> wav_seconds(const std::string& wav);
 
 // What a failed or stopped conversion left: "the partial file was kept (N s
 // of audio)", or "the partial file was removed" when the engine removed a file
 // that held no audio.
-std::string WhatWasLeft(const std::string& wav);
+std::string what_was_left(const std::string& wav);
 
 }  // namespace tunebrix::cli

@@ -8,16 +8,16 @@
 
 namespace tunebrix::cli {
 
-PlayRange RangeOf(const std::optional<std::string>& from, const std::optional<std::string>& to) {
+PlayRange range_of(const std::optional<std::string>& from, const std::optional<std::string>& to) {
     PlayRange range;
-    if (from) range.from = ParsePlayTime(*from);
-    if (to) range.to = ParsePlayTime(*to);
+    if (from) range.from = parse_play_time(*from);
+    if (to) range.to = parse_play_time(*to);
     if (range.from && range.to && *range.from >= *range.to)
         throw UsageError("--from must come before --to");
     return range;
 }
 
-void ApplyRange(PlayerInterface& player, const PlayRange& range) {
+void apply_range(PlayerInterface& player, const PlayRange& range) {
     if (player.get_MP3GetLength() <= 0) throw EmptyFileError();
     player.put_MP3PlayLong(VariantBool::True);
     if (!range.from && !range.to) {
@@ -32,8 +32,8 @@ void ApplyRange(PlayerInterface& player, const PlayRange& range) {
     const std::int32_t from = std::max<std::int32_t>(range.from.value_or(1), 1);
     const std::int32_t to = std::min(range.to.value_or(length), length);
     if (from >= to) {
-        throw RangeError("nothing to play from " + FormatPlayTime(from) + " to " +
-                         FormatPlayTime(to) + " of a file of " + FormatPlayTime(length));
+        throw RangeError("nothing to play from " + format_play_time(from) + " to " +
+                         format_play_time(to) + " of a file of " + format_play_time(length));
     }
     player.put_MP3PlayStartPosition(from);
     player.put_MP3PlayStopPosition(to);

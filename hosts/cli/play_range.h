@@ -31,12 +31,12 @@ class EmptyFileError : public RangeError {
 
 // The range of --from and --to as given (texts already checked as play
 // times); UsageError when the start is not before the end.
-PlayRange RangeOf(const std::optional<std::string>& from, const std::optional<std::string>& to);
+PlayRange range_of(const std::optional<std::string>& from, const std::optional<std::string>& to);
 
 // Sets the play range properties for the opened file: the whole file when
 // neither end is given, else from `from` (the start, 1 ms, by default) to
 // `to` (the end by default). RangeError when the range holds nothing of it,
 // EmptyFileError when the file holds nothing to play.
-void ApplyRange(PlayerInterface& player, const PlayRange& range);
+void apply_range(PlayerInterface& player, const PlayRange& range);
 
 }  // namespace tunebrix::cli

@@ -32,7 +32,7 @@ struct SearchWatch {
     bool cancelled = false;
 };
 
-void Tick(const std::shared_ptr<SearchWatch>& watch) {
+void tick(const std::shared_ptr<SearchWatch>& watch) {
     if (!watch->running) return;
     if (watch->interrupt.raised() && !watch->cancelled) {
         watch->host.player().MP3CancelSearch();
@@ -43,25 +43,25 @@ void Tick(const std::shared_ptr<SearchWatch>& watch) {
         const double seconds = std::chrono::duration<double>(elapsed).count();
         char text[32];
         std::snprintf(text, sizeof text, "%.1f s", seconds);
-        watch->status.Show(std::string(SpinnerFrame(watch->ticks / kTicksPerSpinnerStep)) +
+        watch->status.show(std::string(spinner_frame(watch->ticks / kTicksPerSpinnerStep)) +
                            " searching " + watch->what + "  " + text);
     }
-    watch->host.container().Post(kTickMs, [watch] { Tick(watch); });
+    watch->host.container().Post(kTickMs, [watch] { tick(watch); });
 }
 
 }  // namespace
 
-SearchResult SearchBelow(ControlHost& host, const std::string& start,
-                         const InterruptFlag& interrupt) {
+SearchResult search_below(ControlHost& host, const std::string& start,
+                          const InterruptFlag& interrupt) {
     StatusLine status;
     auto watch = std::make_shared<SearchWatch>(
         SearchWatch{host, interrupt, status, start.empty() ? "every drive" : start});
-    host.container().Post(0, [watch] { Tick(watch); });
+    host.container().Post(0, [watch] { tick(watch); });
 
     WideString start_directory = widen_file_name(start);
     const CollectionRef found = host.player().MP3GetAllFiles(start_directory);
     watch->running = false;
-    status.Clear();
+    status.clear();
 
     SearchResult result;
     for (const Variant& item : *found) {

@@ -17,7 +17,7 @@ struct SearchResult {
 };
 
 // `start` is a host path; empty searches every drive.
-SearchResult SearchBelow(ControlHost& host, const std::string& start,
-                         const InterruptFlag& interrupt);
+SearchResult search_below(ControlHost& host, const std::string& start,
+                          const InterruptFlag& interrupt);
 
 }  // namespace tunebrix::cli

@@ -10,24 +10,24 @@
 
 namespace tunebrix::cli {
 
-std::string ProgressBar(std::int32_t percent, int width) {
+std::string progress_bar(std::int32_t percent, int width) {
     const int filled = std::clamp(percent, 0, 100) * width / 100;
     return "[" + std::string(static_cast<std::size_t>(filled), '#') +
            std::string(static_cast<std::size_t>(width - filled), '-') + "]";
 }
 
-std::string_view SpinnerFrame(std::int64_t step) {
+std::string_view spinner_frame(std::int64_t step) {
     static constexpr std::array<std::string_view, 4> kFrames = {"|", "/", "-", "\\"};
     return kFrames[static_cast<std::size_t>(step % 4)];
 }
 
-StatusLine::StatusLine() : live_(IsTerminal(STDERR_FILENO)) {}
+StatusLine::StatusLine() : live_(is_terminal(STDERR_FILENO)) {}
 
 StatusLine::~StatusLine() {
-    Clear();
+    clear();
 }
 
-void StatusLine::Show(const std::string& text) {
+void StatusLine::show(const std::string& text) {
     if (!live_) return;
     // Carriage return, the text, then erase what a longer line left behind.
     std::fprintf(stderr, "\r%s\033[K", text.c_str());
@@ -35,7 +35,7 @@ void StatusLine::Show(const std::string& text) {
     shown_ = true;
 }
 
-void StatusLine::Clear() {
+void StatusLine::clear() {
     if (!live_ || !shown_) return;
     std::fputs("\r\033[K", stderr);
     std::fflush(stderr);

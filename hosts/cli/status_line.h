@@ -11,9 +11,9 @@ namespace tunebrix::cli {
 
 // "[#########-----------]" with `width` cells filled by `percent` (0 to 100,
 // clamped).
-std::string ProgressBar(std::int32_t percent, int width);
+std::string progress_bar(std::int32_t percent, int width);
 // The spinner's frame for a step count.
-std::string_view SpinnerFrame(std::int64_t step);
+std::string_view spinner_frame(std::int64_t step);
 
 class StatusLine {
   public:
@@ -24,9 +24,9 @@ class StatusLine {
 
     bool live() const { return live_; }
     // Replaces the line's text.
-    void Show(const std::string& text);
+    void show(const std::string& text);
     // Wipes the line, so that ordinary output can follow.
-    void Clear();
+    void clear();
 
   private:
     bool live_;

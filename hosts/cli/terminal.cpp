@@ -11,18 +11,18 @@
 
 namespace tunebrix::cli {
 
-bool IsTerminal(int fd) {
+bool is_terminal(int fd) {
     return isatty(fd) == 1;
 }
 
-bool ColourWanted(int fd) {
+bool colour_wanted(int fd) {
     const char* no_colour = std::getenv("NO_COLOR");
     if (no_colour != nullptr && *no_colour != '\0') return false;
-    return IsTerminal(fd);
+    return is_terminal(fd);
 }
 
-std::string Coloured(int fd, Colour colour, std::string_view text) {
-    if (!ColourWanted(fd)) return std::string(text);
+std::string coloured(int fd, Colour colour, std::string_view text) {
+    if (!colour_wanted(fd)) return std::string(text);
     const char* code = "";
     switch (colour) {
         case Colour::Red:
@@ -46,7 +46,7 @@ struct KeyReader::Saved {
 };
 
 KeyReader::KeyReader() {
-    if (!IsTerminal(STDIN_FILENO)) return;
+    if (!is_terminal(STDIN_FILENO)) return;
     termios settings{};
     if (tcgetattr(STDIN_FILENO, &settings) != 0) return;
     saved_ = new Saved{settings};
@@ -62,14 +62,14 @@ KeyReader::~KeyReader() {
     delete saved_;
 }
 
-bool KeyReader::Pending() const {
+bool KeyReader::pending() const {
     if (saved_ == nullptr) return false;
     pollfd ready{STDIN_FILENO, POLLIN, 0};
-    return poll(&ready, 1, 0) == 1;
+    return ::poll(&ready, 1, 0) == 1;
 }
 
-std::optional<Key> KeyReader::Poll() {
-    if (!Pending()) return std::nullopt;
+std::optional<Key> KeyReader::poll() {
+    if (!pending()) return std::nullopt;
     unsigned char bytes[8];
     const ssize_t n = read(STDIN_FILENO, bytes, sizeof bytes);
     if (n <= 0) return std::nullopt;
@@ -101,7 +101,7 @@ struct sigaction previous_interrupt;
 struct sigaction previous_terminate;
 bool terminate_caught = false;
 
-extern "C" void NoteInterrupt(int signal) {
+extern "C" void note_interrupt(int signal) {
     const int saved_errno = errno;
     int none = 0;
     interrupted.compare_exchange_strong(none, signal);
@@ -114,7 +114,7 @@ extern "C" void NoteInterrupt(int signal) {
 InterruptFlag::InterruptFlag(bool also_terminate) {
     interrupted = 0;
     struct sigaction action {};
-    action.sa_handler = NoteInterrupt;
+    action.sa_handler = note_interrupt;
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, &previous_interrupt);
     terminate_caught = also_terminate;
@@ -127,7 +127,7 @@ InterruptFlag::~InterruptFlag() {
     loop_to_wake = nullptr;
 }
 
-void InterruptFlag::WakeOnRaise(HeadlessMessageLoop* loop) {
+void InterruptFlag::wake_on_raise(HeadlessMessageLoop* loop) {
     loop_to_wake = loop;
 }
 
@@ -135,7 +135,7 @@ bool InterruptFlag::raised() const {
     return interrupted != 0;
 }
 
-int InterruptFlag::ExitStatus() const {
+int InterruptFlag::exit_status() const {
     const int signal = interrupted;
     return 128 + (signal != 0 ? signal : SIGINT);
 }

@@ -13,11 +13,11 @@ namespace tunebrix::cli {
 
 enum class Colour { Red, Yellow, Green, Dim };
 
-bool IsTerminal(int fd);
+bool is_terminal(int fd);
 // Colours on `fd` only when it is a terminal and NO_COLOR is unset or empty.
-bool ColourWanted(int fd);
-// `text` wrapped in the colour's escape codes when ColourWanted(fd).
-std::string Coloured(int fd, Colour colour, std::string_view text);
+bool colour_wanted(int fd);
+// `text` wrapped in the colour's escape codes when colour_wanted(fd).
+std::string coloured(int fd, Colour colour, std::string_view text);
 
 enum class Key { Space, Left, Right, Quit, Other };
 
@@ -33,9 +33,9 @@ class KeyReader {
     // Whether keys are read at all (standard input is a terminal).
     bool active() const { return saved_ != nullptr; }
     // Whether a key waits to be read.
-    bool Pending() const;
+    bool pending() const;
     // The next key pressed, if any, without waiting.
-    std::optional<Key> Poll();
+    std::optional<Key> poll();
 
   private:
     struct Saved;
@@ -57,10 +57,10 @@ class InterruptFlag {
     bool raised() const;
     // The exit status of a command the flag stopped, as shells count it:
     // 128 + the signal (130 for Ctrl-C, 143 for SIGTERM).
-    int ExitStatus() const;
+    int exit_status() const;
     // Also wakes `loop` when Ctrl-C comes, whichever thread takes the signal;
     // nullptr wakes nothing. The loop must outlive the flag or be unset.
-    void WakeOnRaise(HeadlessMessageLoop* loop);
+    void wake_on_raise(HeadlessMessageLoop* loop);
 };
 
 }  // namespace tunebrix::cli

@@ -63,11 +63,11 @@ struct Batch {
 
 // Converts one file with the worker's control, as `tunebrix convert FILE OUT`
 // does; throws what that throws for a file that fails.
-Outcome ConvertOne(ControlHost& host, const BatchItem& item, Batch& batch, std::size_t slot) {
+Outcome convert_one(ControlHost& host, const BatchItem& item, Batch& batch, std::size_t slot) {
     PlayerInterface& player = host.player();
-    host.Open(item.mp3);
+    host.open(item.mp3);
     try {
-        ApplyRange(player, batch.range);
+        apply_range(player, batch.range);
     } catch (const EmptyFileError& e) {
         throw std::runtime_error(std::string(e.what()) + ": " + item.mp3);
     } catch (const RangeError& e) {
@@ -79,59 +79,59 @@ Outcome ConvertOne(ControlHost& host, const BatchItem& item, Batch& batch, std::
     bool ended = false;
     EndOfPlay end_of_play(host, [&] { ended = true; });
     player.MP3Play();
-    if (auto reports = host.TakeReports(); !reports.empty()) {
-        std::string problem = OutputProblem(host.LastEndError(), item.wav);
+    if (auto reports = host.take_reports(); !reports.empty()) {
+        std::string problem = output_problem(host.last_end_error(), item.wav);
         throw ControlFailure(reports.front(), item.mp3,
-                             problem.empty() ? WriteProblem(item.wav) : std::move(problem));
+                             problem.empty() ? write_problem(item.wav) : std::move(problem));
     }
 
     const std::int64_t start_ms = batch.range.from.value_or(0);
     HeadlessMessageLoop& loop = host.container().loop();
     // The end is polled as soon as the engine tells it, so that the worker
     // takes its next file at once rather than at the control's next poll.
-    loop.WatchReadable(host.EndNotice());
+    loop.WatchReadable(host.end_notice());
     struct Unwatch {
         HeadlessMessageLoop& loop;
         ~Unwatch() { loop.WatchReadable(-1); }
     } unwatch{loop};
     while (!ended) {
-        loop.RunUntil([&] { return host.PollOnNotice(), ended || batch.interrupt.raised(); },
+        loop.RunUntil([&] { return host.poll_on_notice(), ended || batch.interrupt.raised(); },
                       kLookMs);
         if (batch.interrupt.raised()) {
             // Stopping makes the header count what was written.
             player.MP3Stop();
             player.MP3Close();
-            host.TakeReports();
+            host.take_reports();
             return Outcome::stopped;
         }
-        batch.progress.SetRunning(
+        batch.progress.set_running(
             slot, std::max<std::int64_t>(player.get_MP3GetCurrentPos() - start_ms, 0));
     }
     player.MP3Close();
-    if (auto reports = host.TakeReports(); !reports.empty()) {
-        std::string problem = OutputProblem(host.LastEndError(), item.wav);
-        if (!problem.empty()) problem += "; " + WhatWasLeft(item.wav);
+    if (auto reports = host.take_reports(); !reports.empty()) {
+        std::string problem = output_problem(host.last_end_error(), item.wav);
+        if (!problem.empty()) problem += "; " + what_was_left(item.wav);
         throw ControlFailure(reports.front(), item.mp3, problem);
     }
     return Outcome::written;
 }
 
 // Prints a failure as the single conversion does.
-void PrintThrown(const std::exception_ptr& thrown) {
-    RunGuarded([&]() -> int { std::rethrow_exception(thrown); });
+void print_thrown(const std::exception_ptr& thrown) {
+    run_guarded([&]() -> int { std::rethrow_exception(thrown); });
 }
 
 // A worker thread: a control of its own, then files from the batch until
 // none is left or the batch stops.
-void Work(Batch& batch, std::size_t slot) {
+void work(Batch& batch, std::size_t slot) {
     std::optional<ControlHost> host;
     try {
         host.emplace();
-        host->CheckCreated();
+        host->check_created();
     } catch (...) {
         // Every worker's control would fail alike: say it once.
         if (!batch.broken.exchange(true)) {
-            batch.progress.Print([&] { PrintThrown(std::current_exception()); });
+            batch.progress.print([&] { print_thrown(std::current_exception()); });
         }
         host.reset();
     }
@@ -142,24 +142,24 @@ void Work(Batch& batch, std::size_t slot) {
         std::exception_ptr thrown;
         Outcome outcome = Outcome::failed;
         try {
-            outcome = ConvertOne(*host, item, batch, slot);
+            outcome = convert_one(*host, item, batch, slot);
         } catch (...) {
             thrown = std::current_exception();
             // Leaves the control ready for the next file.
             host->player().MP3Close();
-            host->TakeReports();
+            host->take_reports();
         }
         batch.outcomes[index] = outcome;
         const std::optional<double> seconds =
-            outcome == Outcome::written ? WavSeconds(item.wav) : std::nullopt;
-        batch.progress.Done(slot, static_cast<std::int64_t>(seconds.value_or(0) * 1000), [&] {
+            outcome == Outcome::written ? wav_seconds(item.wav) : std::nullopt;
+        batch.progress.done(slot, static_cast<std::int64_t>(seconds.value_or(0) * 1000), [&] {
             if (thrown) {
-                PrintThrown(thrown);
+                print_thrown(thrown);
             } else if (outcome == Outcome::written) {
                 std::printf("wrote %s\n", printable_file_name(item.wav).c_str());
             } else {
-                PrintWarning("conversion stopped; " + printable_file_name(item.wav) +
-                             " holds what was written");
+                print_warning("conversion stopped; " + printable_file_name(item.wav) +
+                              " holds what was written");
             }
         });
     }
@@ -169,13 +169,13 @@ void Work(Batch& batch, std::size_t slot) {
     batch.workers_ended.notify_all();
 }
 
-std::size_t DefaultJobs() {
+std::size_t default_jobs() {
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
 
-bool AsksForBatch(int argc, char** argv) {
+bool asks_for_batch(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--") return false;
@@ -189,7 +189,7 @@ int batch_convert_command(int argc, char** argv) {
                  "tunebrix convert");
     std::vector<std::string> files;
     std::string into;
-    std::size_t jobs = DefaultJobs();
+    std::size_t jobs = default_jobs();
     std::optional<std::string> from, to;
     app.add_option("FILE", files, "the MP3 files")->required();
     app.add_option("--into", into,
@@ -199,26 +199,26 @@ int batch_convert_command(int argc, char** argv) {
         ->type_name("DIR");
     app.add_option("-j,--jobs", jobs,
                    "how many files convert at once (default: the cores, " +
-                       std::to_string(DefaultJobs()) + ")")
+                       std::to_string(default_jobs()) + ")")
         ->check(CLI::Range(std::size_t{1}, std::size_t{256}))
         ->type_name("N");
     app.add_option("--from", from, "start of each file: milliseconds or hh:nn:ss")
-        ->check(PlayTimeValidator());
+        ->check(play_time_validator());
     app.add_option("--to", to, "end of each file: milliseconds or hh:nn:ss")
-        ->check(PlayTimeValidator());
+        ->check(play_time_validator());
     app.footer(
         "Prints \"wrote DIR/name.wav\" as each file is done. Two files of the same name would "
         "overwrite each other's WAV file: such a batch is refused (exit status 2). A file that "
         "fails is reported with the reason and the others go on; the exit status is then 1. "
         "Ctrl-C or SIGTERM stops every conversion (exit status 130 or 143); each WAV file "
         "keeps what was written.");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
-        const PlayRange range = RangeOf(from, to);
-        std::vector<BatchItem> items = PlanBatch(files, into);
+    return run_guarded([&] {
+        const PlayRange range = range_of(from, to);
+        std::vector<BatchItem> items = plan_batch(files, into);
         std::error_code made;
-        std::filesystem::create_directories(AbsolutePath(into), made);
+        std::filesystem::create_directories(absolute_path(into), made);
         if (made) {
             throw std::runtime_error("cannot make the folder " + printable_file_name(into) + " (" +
                                      made.message() + ")");
@@ -233,22 +233,22 @@ int batch_convert_command(int argc, char** argv) {
         batch.workers_running = workers;
         std::vector<std::jthread> threads;
         for (std::size_t slot = 0; slot < workers; ++slot) {
-            threads.emplace_back(Work, std::ref(batch), slot);
+            threads.emplace_back(work, std::ref(batch), slot);
         }
         {
             std::unique_lock lock(batch.mutex);
             while (batch.workers_running > 0) {
                 lock.unlock();
-                progress.Draw();
+                progress.draw();
                 lock.lock();
                 batch.workers_ended.wait_for(lock, std::chrono::milliseconds(kLookMs),
                                              [&] { return batch.workers_running == 0; });
             }
         }
         threads.clear();
-        progress.Clear();
+        progress.clear();
 
-        if (interrupt.raised()) return interrupt.ExitStatus();
+        if (interrupt.raised()) return interrupt.exit_status();
         std::vector<std::string> failed;
         for (std::size_t i = 0; i < batch.items.size(); ++i) {
             if (batch.outcomes[i] != Outcome::written) {
@@ -258,8 +258,8 @@ int batch_convert_command(int argc, char** argv) {
         if (failed.empty()) return 0;
         std::string list;
         for (const std::string& file : failed) list += (list.empty() ? "" : ", ") + file;
-        PrintError(std::to_string(failed.size()) + " of " + std::to_string(batch.items.size()) +
-                   " files were not converted: " + list);
+        print_error(std::to_string(failed.size()) + " of " + std::to_string(batch.items.size()) +
+                    " files were not converted: " + list);
         return kExitFailure;
     });
 }

@@ -5,7 +5,7 @@
 namespace tunebrix::cli {
 
 // Whether convert's arguments ask for a batch (they hold --into).
-bool AsksForBatch(int argc, char** argv);
+bool asks_for_batch(int argc, char** argv);
 
 // The batch form of convert; arguments as convert_command takes them.
 int batch_convert_command(int argc, char** argv);

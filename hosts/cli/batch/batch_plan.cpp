@@ -9,13 +9,13 @@
 
 namespace tunebrix::cli {
 
-std::vector<BatchItem> PlanBatch(const std::vector<std::string>& files, const std::string& dir) {
-    const std::filesystem::path into = AbsolutePath(dir);
+std::vector<BatchItem> plan_batch(const std::vector<std::string>& files, const std::string& dir) {
+    const std::filesystem::path into = absolute_path(dir);
     std::vector<BatchItem> items;
     std::map<std::string, const std::string*> first_for_wav;
     items.reserve(files.size());
     for (const std::string& file : files) {
-        BatchItem item{AbsolutePath(file), {}};
+        BatchItem item{absolute_path(file), {}};
         const std::filesystem::path name = std::filesystem::path(item.mp3).filename();
         item.wav = (into / name).replace_extension(".wav").string();
         items.push_back(std::move(item));

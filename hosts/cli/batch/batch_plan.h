@@ -15,6 +15,6 @@ struct BatchItem {
 // the extension replaced by ".wav", in `dir`. UsageError when two files would
 // give the same WAV (the same name in two folders, or a file given twice):
 // one would overwrite the other, so nothing is converted.
-std::vector<BatchItem> PlanBatch(const std::vector<std::string>& files, const std::string& dir);
+std::vector<BatchItem> plan_batch(const std::vector<std::string>& files, const std::string& dir);
 
 }  // namespace tunebrix::cli

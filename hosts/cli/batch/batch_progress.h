@@ -19,17 +19,18 @@ class BatchProgress {
     BatchProgress(std::size_t files, std::size_t workers);
 
     // Where the conversion in `slot` is: milliseconds of audio written.
-    void SetRunning(std::size_t slot, std::int64_t converted_ms);
+    void set_running(std::size_t slot, std::int64_t converted_ms);
     // The file in `slot` is done (`converted_ms` of audio, 0 for a failure);
-    // `print` writes what the user is told of it.
-    void Done(std::size_t slot, std::int64_t converted_ms, const std::function<void()>& print);
+    // `write_lines` writes what the user is told of it.
+    void done(std::size_t slot, std::int64_t converted_ms,
+              const std::function<void()>& write_lines);
     // Prints a line (the line wiped first).
-    void Print(const std::function<void()>& print);
+    void print(const std::function<void()>& write_lines);
 
     // Redraws the line (on a terminal; from one thread only).
-    void Draw();
+    void draw();
     // Wipes the line for good.
-    void Clear();
+    void clear();
 
   private:
     std::mutex mutex_;
@@ -41,6 +42,6 @@ class BatchProgress {
 };
 
 // "4:05" (m:ss), "1:02:03" from an hour on.
-std::string AudioTime(std::int64_t ms);
+std::string audio_time(std::int64_t ms);
 
 }  // namespace tunebrix::cli

@@ -23,19 +23,19 @@ int find_command(int argc, char** argv) {
     app.add_option("DIR", directory, "where to search; every drive when left out");
     app.add_flag("--json", json, "one JSON object: the files and whether the search was cancelled");
     app.footer("Ctrl-C cancels the search and prints what it had found (exit status 130).");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
-        const std::string start = directory ? AbsolutePath(*directory) : std::string();
+    return run_guarded([&] {
+        const std::string start = directory ? absolute_path(*directory) : std::string();
         InterruptFlag interrupt;
         ControlHost host;
-        host.CheckCreated();
-        if (!IsTerminal(STDERR_FILENO))
+        host.check_created();
+        if (!is_terminal(STDERR_FILENO))
             std::fprintf(stderr, "searching %s\n",
                          start.empty() ? "every drive" : printable_file_name(start).c_str());
-        const SearchResult found = SearchBelow(host, start, interrupt);
+        const SearchResult found = search_below(host, start, interrupt);
         // A cancelled search left out more than these; counting is not asked for.
-        const LeftOut left_out = found.cancelled ? LeftOut{} : FindLeftOut(start, found.files);
+        const LeftOut left_out = found.cancelled ? LeftOut{} : find_left_out(start, found.files);
 
         if (json) {
             nlohmann::ordered_json listing = {{"files", nlohmann::ordered_json::array()},
@@ -54,12 +54,13 @@ int find_command(int argc, char** argv) {
         }
         std::fflush(stdout);
         if (left_out.count > 0) {
-            PrintWarning(std::to_string(left_out.count) + " MP3 file" +
-                         (left_out.count == 1 ? " was" : "s were") +
-                         " left out: " + left_out.reason);
+            print_warning(std::to_string(left_out.count) + " MP3 file" +
+                          (left_out.count == 1 ? " was" : "s were") +
+                          " left out: " + left_out.reason);
         }
         if (found.cancelled) {
-            PrintWarning("search cancelled after " + std::to_string(found.files.size()) + " files");
+            print_warning("search cancelled after " + std::to_string(found.files.size()) +
+                          " files");
             return kExitInterrupted;
         }
         return 0;

@@ -18,32 +18,32 @@ int info_command(int argc, char** argv) {
     bool json = false;
     app.add_option("FILE", files, "MP3 files")->required();
     app.add_flag("--json", json, "one JSON array, an object per file");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
-        for (std::string& file : files) file = AbsolutePath(file);
+    return run_guarded([&] {
+        for (std::string& file : files) file = absolute_path(file);
         ControlHost host;
-        host.CheckCreated();
+        host.check_created();
         int status = 0;
         auto listing = nlohmann::ordered_json::array();
         for (const std::string& file : files) {
             const std::string& path = file;
             try {
-                host.Open(path);
-                const FileFacts facts = ReadFacts(host.player(), path);
+                host.open(path);
+                const FileFacts facts = read_facts(host.player(), path);
                 const file_tags::FileTags tags = file_tags::ReadFileTags(path);
                 if (json) {
-                    nlohmann::ordered_json entry = FactsJson(facts);
-                    entry["id3v2"] = Id3v2Json(tags.id3v2);
+                    nlohmann::ordered_json entry = facts_json(facts);
+                    entry["id3v2"] = id3v2_json(tags.id3v2);
                     listing.push_back(std::move(entry));
                 } else {
                     if (&file != &files.front()) std::printf("\n");
-                    PrintFacts(facts);
-                    PrintId3v2(tags.id3v2);
+                    print_facts(facts);
+                    print_id3v2(tags.id3v2);
                 }
             } catch (const ControlFailure& e) {
                 // One file that does not open leaves the others to be shown.
-                PrintFailure(e);
+                print_failure(e);
                 status = kExitFailure;
                 if (json) {
                     nlohmann::ordered_json error = {{"code", e.report().code},

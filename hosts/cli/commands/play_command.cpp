@@ -38,7 +38,7 @@ constexpr std::int32_t kStatusMs = 250;
 constexpr std::int32_t kLongestWaitMs = 3'600'000;
 
 // The player priorities by name, from the type library's enumeration.
-std::map<std::string, std::int32_t> PriorityNames() {
+std::map<std::string, std::int32_t> priority_names() {
     std::map<std::string, std::int32_t> names;
     for (const typelib::Enumeration& e : typelib::enumerations()) {
         if (e.name != "sPriority") continue;
@@ -56,23 +56,23 @@ struct FilesToPlay {
     bool cancelled = false;
 };
 
-FilesToPlay Expand(ControlHost& host, const std::vector<std::string>& arguments,
+FilesToPlay expand(ControlHost& host, const std::vector<std::string>& arguments,
                    const InterruptFlag& interrupt) {
     hosts::Expansion expansion = hosts::ExpandArguments(arguments, [&](const std::string& folder) {
-        SearchResult found = SearchBelow(host, folder, interrupt);
+        SearchResult found = search_below(host, folder, interrupt);
         return hosts::FolderSearch{std::move(found.files), found.cancelled};
     });
     FilesToPlay list{std::move(expansion.files), 0, expansion.cancelled};
     for (const hosts::EmptyArgument& empty : expansion.empty) {
-        PrintError((empty.kind == hosts::EmptyArgument::kPlaylist ? "no files named in "
-                                                                  : "no MP3 files below ") +
-                   empty.argument);
+        print_error((empty.kind == hosts::EmptyArgument::kPlaylist ? "no files named in "
+                                                                   : "no MP3 files below ") +
+                    empty.argument);
         list.status = kExitFailure;
     }
     return list;
 }
 
-std::string_view ModeName(std::int16_t mode) {
+std::string_view mode_name(std::int16_t mode) {
     const std::string_view name = PlayerModeName(mode);
     return name.empty() ? "unknown" : name;
 }
@@ -83,29 +83,29 @@ class Player {
         : host_(host),
           files_(std::move(files)),
           range_(range),
-          end_of_play_(host, [this] { OnEnd(); }) {}
+          end_of_play_(host, [this] { on_end(); }) {}
 
     // The thread sleeps until the control's own timer, a key, Ctrl-C or, on
     // a terminal, the status line's refresh wakes it; without a terminal there
     // is no status to draw and no key to read.
-    int Run(InterruptFlag& interrupt) {
+    int run(InterruptFlag& interrupt) {
         KeyReader keys;
         HeadlessMessageLoop& loop = host_.container().loop();
-        interrupt.WakeOnRaise(&loop);
+        interrupt.wake_on_raise(&loop);
         // The engine's notice wakes the loop at the end of a play, so that the
         // next file starts without waiting for the control's next tick.
-        loop.WatchReadable({keys.active() ? STDIN_FILENO : -1, host_.EndNotice()});
-        const int status = RunLoop(loop, interrupt, keys);
+        loop.WatchReadable({keys.active() ? STDIN_FILENO : -1, host_.end_notice()});
+        const int status = run_loop(loop, interrupt, keys);
         loop.WatchReadable(-1);
-        interrupt.WakeOnRaise(nullptr);
+        interrupt.wake_on_raise(nullptr);
         return status;
     }
 
   private:
-    int RunLoop(HeadlessMessageLoop& loop, const InterruptFlag& interrupt, KeyReader& keys) {
+    int run_loop(HeadlessMessageLoop& loop, const InterruptFlag& interrupt, KeyReader& keys) {
         std::optional<HeadlessMessageLoop::TimerId> status_timer;
         if (status_line_.live())
-            status_timer = loop.CreateTimer(kStatusMs, [this] { ShowStatus(); });
+            status_timer = loop.CreateTimer(kStatusMs, [this] { show_status(); });
         struct TimerEnd {
             HeadlessMessageLoop& loop;
             std::optional<HeadlessMessageLoop::TimerId>& timer;
@@ -114,31 +114,31 @@ class Player {
             }
         } timer_end{loop, status_timer};
 
-        StartNext();
+        start_next();
         while (!done_) {
             loop.RunUntil(
                 [&] {
-                    if (host_.PollOnNotice()) FollowQueue();
-                    return done_ || interrupt.raised() || keys.Pending();
+                    if (host_.poll_on_notice()) follow_queue();
+                    return done_ || interrupt.raised() || keys.pending();
                 },
                 kLongestWaitMs);
             if (done_) break;
             if (interrupt.raised()) {
-                Quit();
+                quit();
                 return kExitInterrupted;
             }
-            while (auto key = keys.Poll()) {
+            while (auto key = keys.poll()) {
                 if (*key == Key::Quit) {
-                    Quit();
+                    quit();
                     return status_;
                 }
-                Press(*key);
-                ShowStatus();
+                press(*key);
+                show_status();
             }
         }
-        ClearStatus();
+        clear_status();
         host_.player().MP3Close();
-        host_.TakeReports();
+        host_.take_reports();
         return status_;
     }
 
@@ -148,26 +148,26 @@ class Player {
     std::string shown() const { return printable_file_name(current()); }
 
     // Opens and plays the files from the next one on until one plays.
-    void StartNext() {
+    void start_next() {
         while (++index_ < files_.size()) {
             try {
-                host_.Open(current());
-                ApplyRange(player(), range_);
+                host_.open(current());
+                apply_range(player(), range_);
                 play_seen_ = false;
                 player().MP3Play();
-                ThrowIfPlayFailed();
-                ClearStatus();
+                throw_if_play_failed();
+                clear_status();
                 std::printf("playing %s\n", shown().c_str());
                 std::fflush(stdout);
-                QueueFollowing();
+                queue_following();
                 return;
             } catch (const ControlFailure& e) {
-                ClearStatus();
-                PrintFailure(e);
+                clear_status();
+                print_failure(e);
                 status_ = kExitFailure;
             } catch (const RangeError& e) {
-                ClearStatus();
-                PrintError(std::string(e.what()) + ": " + shown());
+                clear_status();
+                print_error(std::string(e.what()) + ": " + shown());
                 status_ = kExitFailure;
             }
         }
@@ -176,11 +176,11 @@ class Player {
 
     // A play whose output could not start (no sound server answers) says
     // why beside the control's report.
-    void ThrowIfPlayFailed() {
+    void throw_if_play_failed() {
         try {
-            host_.ThrowIfReported(current());
+            host_.throw_if_reported(current());
         } catch (const ControlFailure& e) {
-            const std::int32_t end_error = host_.LastEndError();
+            const std::int32_t end_error = host_.last_end_error();
             if (end_error == 0) throw;
             throw ControlFailure(e.report(), e.file(), hosts::EndProblem(end_error, 0));
         }
@@ -188,19 +188,19 @@ class Player {
 
     // Without a range the files after the current one are queued, so that
     // those of its format follow in the same stream with no gap; the first
-    // that does not open is left to StartNext, which reports it.
-    void QueueFollowing() {
+    // that does not open is left to start_next, which reports it.
+    void queue_following() {
         if (range_.from || range_.to) return;
         for (std::size_t next = index_ + 1; next < files_.size(); ++next) {
-            if (!host_.Queue(files_[next])) return;
+            if (!host_.queue(files_[next])) return;
         }
     }
 
     // The queued files that started to be heard since the last look.
-    void FollowQueue() {
-        for (std::size_t started = host_.TakeStartedCount(); started > 0; --started) {
+    void follow_queue() {
+        for (std::size_t started = host_.take_started_count(); started > 0; --started) {
             if (index_ + 1 >= files_.size()) break;
-            ClearStatus();
+            clear_status();
             std::printf("finished %s\n", shown().c_str());
             ++index_;
             std::printf("playing %s\n", shown().c_str());
@@ -208,27 +208,27 @@ class Player {
         }
     }
 
-    void OnEnd() {
+    void on_end() {
         if (quitting_ || done_) return;
-        FollowQueue();  // a file that started just before the end
-        ClearStatus();
-        if (const std::int32_t end_error = host_.LastEndError(); end_error != 0) {
+        follow_queue();  // a file that started just before the end
+        clear_status();
+        if (const std::int32_t end_error = host_.last_end_error(); end_error != 0) {
             // The output failed (the sound server went away), not the file:
             // every file after it would fail the same way.
-            const std::vector<Report> reports = host_.TakeReports();
-            PrintReport(
+            const std::vector<Report> reports = host_.take_reports();
+            print_report(
                 reports.empty() ? Report{kCannotPlay, "Can not play MP3 file"} : reports.front(),
-                current(), hosts::EndProblem(end_error, host_.LastEndPosition()));
+                current(), hosts::EndProblem(end_error, host_.last_end_position()));
             status_ = kExitFailure;
             done_ = true;
             return;
         }
         std::printf("finished %s\n", shown().c_str());
         std::fflush(stdout);
-        StartNext();
+        start_next();
     }
 
-    void Press(Key key) {
+    void press(Key key) {
         if (key == Key::Space) {
             player().MP3Pause();
         } else if (key == Key::Left || key == Key::Right) {
@@ -237,13 +237,13 @@ class Player {
                                              std::max(player().get_MP3GetLength() - 1, 0));
             player().MP3Seek(target);
         }
-        for (const Report& report : host_.TakeReports()) {
-            ClearStatus();
-            PrintReport(report, current());
+        for (const Report& report : host_.take_reports()) {
+            clear_status();
+            print_report(report, current());
         }
     }
 
-    void ShowStatus() {
+    void show_status() {
         if (!status_line_.live()) return;
         const std::int16_t mode = player().get_MP3GetPlayerMode();
         // Until the control's first poll after MP3Play the mode is the one
@@ -255,26 +255,27 @@ class Player {
         const std::string position = format_time_of_day(player().get_MP3GetTimePosition());
         const std::string length = format_time_of_day(player().get_MP3GetTimeLength());
         std::string text =
-            position + " / " + length + " " + ProgressBar(player().get_MP3GetSliderPosition(), 30) +
-            " " + std::string(ModeName(mode)) + "  " +
-            Coloured(STDERR_FILENO, Colour::Dim, "space pause, \u2190 \u2192 seek, q stop");
+            position + " / " + length + " " +
+            progress_bar(player().get_MP3GetSliderPosition(), 30) + " " +
+            std::string(mode_name(mode)) + "  " +
+            coloured(STDERR_FILENO, Colour::Dim, "space pause, \u2190 \u2192 seek, q stop");
         if (text == shown_status_) return;
-        status_line_.Show(text);
+        status_line_.show(text);
         shown_status_ = std::move(text);
     }
 
-    void ClearStatus() {
-        status_line_.Clear();
+    void clear_status() {
+        status_line_.clear();
         shown_status_.clear();
     }
 
-    void Quit() {
+    void quit() {
         quitting_ = true;
-        ClearStatus();
+        clear_status();
         const std::int16_t mode = player().get_MP3GetPlayerMode();
         if (mode == kPlaying || mode == kPaused) player().MP3Stop();
         player().MP3Close();
-        host_.TakeReports();
+        host_.take_reports();
         std::printf("stopped %s\n", shown().c_str());
         std::fflush(stdout);
     }
@@ -298,39 +299,39 @@ int play_command(int argc, char** argv) {
     CLI::App app("Plays MP3 files one after another to the sound server.", "tunebrix play");
     std::vector<std::string> files;
     std::optional<std::string> from, to, priority;
-    const auto priorities = PriorityNames();
+    const auto priorities = priority_names();
     app.add_option("FILE", files,
                    "MP3 files, played in this order; a folder plays the MP3 files below it, "
                    "in the order of their numbered names; an M3U playlist the files it names")
         ->required();
     app.add_option("--from", from, "start of each file: milliseconds or hh:nn:ss")
-        ->check(PlayTimeValidator());
+        ->check(play_time_validator());
     app.add_option("--to", to, "end of each file: milliseconds or hh:nn:ss")
-        ->check(PlayTimeValidator());
+        ->check(play_time_validator());
     app.add_option("--priority", priority, "priority of the play thread")
         ->check(CLI::IsMember(priorities, CLI::ignore_case));
     app.footer(
         "Keys on a terminal: space pauses and resumes, left and right arrows seek 5 s, q stops.\n"
         "Ctrl-C stops cleanly (exit status 130).");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
-        const PlayRange range = RangeOf(from, to);
-        for (std::string& file : files) file = AbsolutePath(file);
+    return run_guarded([&] {
+        const PlayRange range = range_of(from, to);
+        for (std::string& file : files) file = absolute_path(file);
 
         InterruptFlag interrupt;
         ControlHost host;
-        host.CheckCreated();
+        host.check_created();
         if (priority) {
             const auto found = std::find_if(priorities.begin(), priorities.end(), [&](auto& p) {
                 return CLI::detail::to_lower(p.first) == CLI::detail::to_lower(*priority);
             });
             host.player().put_MP3SetPlayerPriority(found->second);
         }
-        FilesToPlay list = Expand(host, files, interrupt);
+        FilesToPlay list = expand(host, files, interrupt);
         if (list.cancelled) return kExitInterrupted;
         Player player(host, std::move(list.files), range);
-        const int status = player.Run(interrupt);
+        const int status = player.run(interrupt);
         return status != 0 ? status : list.status;
     });
 }

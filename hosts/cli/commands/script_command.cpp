@@ -10,7 +10,7 @@ int script_command(int argc, char** argv) {
                  "tunebrix script");
     std::optional<std::string> file;
     app.add_option("FILE", file, "the script; standard input when left out");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
     return script::run_script_file(file);
 }
 

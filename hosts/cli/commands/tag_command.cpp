@@ -23,13 +23,13 @@ namespace {
 std::optional<TagTexts> written_tag(const std::string& path) {
     const tags::TagFields fields = tags::ReadTag(widen_file_name(path), kernel::real_file_system());
     if (!is_true(fields.has_tag)) return std::nullopt;
-    return TagTexts{TagText(fields.title), TagText(fields.interpret), TagText(fields.album),
-                    TagText(fields.year), TagText(fields.comment)};
+    return TagTexts{tag_text(fields.title), tag_text(fields.interpret), tag_text(fields.album),
+                    tag_text(fields.year), tag_text(fields.comment)};
 }
 
 void throw_tag_failure(ControlHost& host, const std::string& path) {
-    if (auto reports = host.TakeReports(); !reports.empty()) {
-        throw ControlFailure(reports.front(), path, TagProblem(path));
+    if (auto reports = host.take_reports(); !reports.empty()) {
+        throw ControlFailure(reports.front(), path, tag_problem(path));
     }
 }
 
@@ -49,12 +49,12 @@ int tag_command(int argc, char** argv) {
     }
     app.add_flag("--clear", clear, "blank every field first");
     app.footer("A text longer than its field is cut, with a warning.");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
-        const std::string path = AbsolutePath(file);
+    return run_guarded([&] {
+        const std::string path = absolute_path(file);
         ControlHost host;
-        host.CheckCreated();
+        host.check_created();
         PlayerInterface& player = host.player();
         if (clear) {
             WideString target = widen_file_name(path);
@@ -71,18 +71,18 @@ int tag_command(int argc, char** argv) {
             throw_tag_failure(host, path);
             // The setter leaves the text it wrote in its argument.
             if (text != asked) {
-                PrintWarning(std::string(field.layout.name) + " cut to " +
-                             std::to_string(text.size()) + " characters: \"" + narrow_utf8(text) +
-                             "\"");
+                print_warning(std::string(field.layout.name) + " cut to " +
+                              std::to_string(text.size()) + " characters: \"" + narrow_utf8(text) +
+                              "\"");
             }
             if (const std::string note = hosts::TagTextNote(text); !note.empty()) {
-                PrintWarning(std::string(field.layout.name) + " " + note);
+                print_warning(std::string(field.layout.name) + " " + note);
             }
         }
         // The write is done; what the engine makes of the file does not
         // change that.
         std::printf("%s\n", printable_file_name(path).c_str());
-        PrintTag(written_tag(path));
+        print_tag(written_tag(path));
         return 0;
     });
 }

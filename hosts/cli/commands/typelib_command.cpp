@@ -61,7 +61,7 @@ int typelib_command(int argc, char** argv) {
     CLI::App app("Shows the control's type library.", "tunebrix typelib");
     bool idl = false;
     app.add_flag("--idl", idl, "as interface definition text instead of a table");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
     if (idl) {
         // The text the control carries as its type-library resource, as it is.
         std::fputs(typelib::IdlText().c_str(), stdout);

@@ -12,11 +12,11 @@ int version_command() {
     ControlHost host;
     int status = 0;
     try {
-        host.CheckCreated();
+        host.check_created();
     } catch (const ControlFailure& failure) {
         // The versions are told all the same; the engine line says it is not
         // loaded, and the error says why.
-        PrintFailure(failure);
+        print_failure(failure);
         status = kExitFailure;
     }
     std::fputs(hosts::VersionText("tunebrix").c_str(), stdout);

@@ -21,28 +21,28 @@ int volume_command(int argc, char** argv) {
         ->check(i16);
     app.add_option("--speaker", speaker, "volume of the speakers (the default output), in percent");
     app.footer("Percentages outside 0 to 100 are taken to the nearest end.");
-    if (auto status = Parse(app, argc, argv)) return *status;
+    if (auto status = parse(app, argc, argv)) return *status;
 
-    return RunGuarded([&] {
+    return run_guarded([&] {
         ControlHost host;
-        host.CheckCreated();
+        host.check_created();
         PlayerInterface& player = host.player();
         if (!wave.empty()) {
             std::int16_t left = static_cast<std::int16_t>(wave[0]);
             std::int16_t right = static_cast<std::int16_t>(wave[1]);
             player.MP3SetWaveVolume(left, right);
-            host.ThrowIfReported({});
+            host.throw_if_reported({});
         }
         if (speaker) {
             std::int32_t value = *speaker;
             player.MP3SetSpeakerVolume(value);
-            host.ThrowIfReported({});
+            host.throw_if_reported({});
         }
         const std::int32_t left = player.get_MP3GetWaveVolumeLeft();
         const std::int32_t right = player.get_MP3GetWaveVolumeRight();
         const std::int16_t speakers = player.MP3GetSpeakerVolume();
         const std::int32_t level = player.MP3GetVolume();
-        host.ThrowIfReported({});
+        host.throw_if_reported({});
         std::printf("wave:    %d%% left, %d%% right\nspeaker: %d%%\nlevel:   %d%%\n", left, right,
                     speakers, level);
         return 0;

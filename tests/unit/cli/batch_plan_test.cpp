@@ -12,9 +12,9 @@ namespace {
 
 TEST(BatchPlanTest, EachFileGoesToItsNameInTheFolder) {
     const std::vector<BatchItem> items =
-        PlanBatch({"/music/a/One.mp3", "/music/b/two.MP3", "/music/c/three.tar.mp3",
-                   "/music/d/no-extension", "/music/e/.hidden.mp3"},
-                  "/out/./wav/");
+        plan_batch({"/music/a/One.mp3", "/music/b/two.MP3", "/music/c/three.tar.mp3",
+                    "/music/d/no-extension", "/music/e/.hidden.mp3"},
+                   "/out/./wav/");
     std::vector<std::string> wavs;
     for (const BatchItem& item : items) wavs.push_back(item.wav);
     EXPECT_EQ(wavs, (std::vector<std::string>{"/out/wav/One.wav", "/out/wav/two.wav",
@@ -32,7 +32,7 @@ class BatchClashTest : public testing::TestWithParam<ClashCase> {};
 
 TEST_P(BatchClashTest, IsRefusedNamingBoth) {
     try {
-        PlanBatch(GetParam().files, "/out");
+        plan_batch(GetParam().files, "/out");
         FAIL() << "no usage error";
     } catch (const UsageError& e) {
         EXPECT_EQ(e.what(), GetParam().message);
@@ -51,10 +51,10 @@ INSTANTIATE_TEST_SUITE_P(
         ClashCase{{"/a/x.mp3", "/a/../a/x.mp3"}, "/a/x.mp3 is given twice"}));
 
 TEST(AudioTimeTest, MinutesThenHours) {
-    EXPECT_EQ(AudioTime(0), "0:00");
-    EXPECT_EQ(AudioTime(59'999), "0:59");
-    EXPECT_EQ(AudioTime(605'000), "10:05");
-    EXPECT_EQ(AudioTime(3'723'000), "1:02:03");
+    EXPECT_EQ(audio_time(0), "0:00");
+    EXPECT_EQ(audio_time(59'999), "0:59");
+    EXPECT_EQ(audio_time(605'000), "10:05");
+    EXPECT_EQ(audio_time(3'723'000), "1:02:03");
 }
 
 }  // namespace

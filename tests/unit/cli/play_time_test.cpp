@@ -15,7 +15,7 @@ struct TimeCase {
 class PlayTimeTest : public testing::TestWithParam<TimeCase> {};
 
 TEST_P(PlayTimeTest, Parses) {
-    EXPECT_EQ(ParsePlayTime(GetParam().text), GetParam().ms) << GetParam().text;
+    EXPECT_EQ(parse_play_time(GetParam().text), GetParam().ms) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -30,20 +30,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeCase{"100:00:00", std::nullopt}, TimeCase{"00:01:30:00", std::nullopt},
                     TimeCase{"+5", std::nullopt}));
 
-TEST(FormatPlayTime, MinutesThenHours) {
-    EXPECT_EQ(FormatPlayTime(0), "00:00");
-    EXPECT_EQ(FormatPlayTime(90999), "01:30");
-    EXPECT_EQ(FormatPlayTime(3599999), "59:59");
-    EXPECT_EQ(FormatPlayTime(3600000), "1:00:00");
-    EXPECT_EQ(FormatPlayTime(-20), "00:00");
+TEST(format_play_time, MinutesThenHours) {
+    EXPECT_EQ(format_play_time(0), "00:00");
+    EXPECT_EQ(format_play_time(90999), "01:30");
+    EXPECT_EQ(format_play_time(3599999), "59:59");
+    EXPECT_EQ(format_play_time(3600000), "1:00:00");
+    EXPECT_EQ(format_play_time(-20), "00:00");
 }
 
-TEST(ProgressBar, FillsByPercentAndClamps) {
-    EXPECT_EQ(ProgressBar(0, 4), "[----]");
-    EXPECT_EQ(ProgressBar(50, 4), "[##--]");
-    EXPECT_EQ(ProgressBar(100, 4), "[####]");
-    EXPECT_EQ(ProgressBar(130, 4), "[####]");
-    EXPECT_EQ(ProgressBar(-3, 4), "[----]");
+TEST(progress_bar, FillsByPercentAndClamps) {
+    EXPECT_EQ(progress_bar(0, 4), "[----]");
+    EXPECT_EQ(progress_bar(50, 4), "[##--]");
+    EXPECT_EQ(progress_bar(100, 4), "[####]");
+    EXPECT_EQ(progress_bar(130, 4), "[####]");
+    EXPECT_EQ(progress_bar(-3, 4), "[----]");
 }
 
 }  // namespace
