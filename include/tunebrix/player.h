@@ -345,7 +345,10 @@ class TUNEBRIX_API Player {
     /// Sets the callback for the length of the player's file, told each time
     /// it becomes another file: from open(), once the file has opened, and
     /// after on_track_changed() has told of queued files that started to be
-    /// heard (once, for the last of them).
+    /// heard (once, for the last of them). A WAV output runs far ahead of real
+    /// time: a queued file may have given way to the next before its start is
+    /// told, and the length told after it is then already the next file's,
+    /// whose start is told next.
     /// @param callback called with the new length()
     void on_length_changed(std::function<void(milliseconds)> callback);
     //@}

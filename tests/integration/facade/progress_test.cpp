@@ -206,8 +206,9 @@ TEST_F(FacadeProgressTest, LengthIsToldOnOpenAndWhenAQueuedFileStarts) {
     player.play();
     ASSERT_TRUE(player.wait_until_ended(20s));
 
-    // Both files started; each length told is the last started file's, and
-    // the last one is the third file's.
+    // Both files started; each length told is the last started file's, or,
+    // as a WAV output runs far ahead of real time, the file's that follows it
+    // and is told next; the last one is the third file's.
     std::vector<fs::path> tracks;
     fs::path latest = first;
     for (std::size_t i = 1; i < events.size(); ++i) {
@@ -215,8 +216,14 @@ TEST_F(FacadeProgressTest, LengthIsToldOnOpenAndWhenAQueuedFileStarts) {
             tracks.push_back(latest = events[i].track);
             continue;
         }
-        const double expected = latest == second ? 500 : latest == third ? 1000 : -1;
-        EXPECT_NEAR(events[i].length.count(), expected, 30) << "after " << latest;
+        const auto length = events[i].length.count();
+        if (latest == second) {
+            EXPECT_TRUE(std::abs(length - 500) <= 30 || std::abs(length - 1000) <= 30)
+                << "after the second file: " << length;
+        } else {
+            EXPECT_EQ(latest, third) << "a length told before any queued file started";
+            EXPECT_NEAR(length, 1000, 30) << "after the third file";
+        }
     }
     EXPECT_EQ(tracks, (std::vector<fs::path>{second, third}));
     ASSERT_TRUE(events.back().track.empty()) << "no length told after the last start";
