@@ -252,6 +252,8 @@ QVariant PlayQueue::data(const QModelIndex& index, int role) const {
             return static_cast<qlonglong>(entry.length_ms);
         case kErrorRole:
             return entry.error;
+        case kLengthTextRole:
+            return length_text(entry.length_ms);
         default:
             return {};
     }

@@ -19,7 +19,14 @@ class PlayQueue final : public QAbstractListModel {
     Q_OBJECT
   public:
     // What a row holds beside its display text.
-    enum Role { kPathRole = Qt::UserRole, kTitleRole, kArtistRole, kLengthRole, kErrorRole };
+    enum Role {
+        kPathRole = Qt::UserRole,
+        kTitleRole,
+        kArtistRole,
+        kLengthRole,
+        kErrorRole,
+        kLengthTextRole,  // the length as the row shows it ("3:05"); empty when unknown
+    };
 
     explicit PlayQueue(QObject* parent);
 

@@ -21,6 +21,7 @@
 #include "control/player_mode.h"
 #include "hosts/qt/player/file_names.h"
 #include "hosts/qt/player/play_queue.h"
+#include "hosts/qt/player/queue_row_delegate.h"
 #include "hosts/qt/player/side_panel.h"
 #include "tunebrix/wide_string.h"
 
@@ -195,6 +196,7 @@ QWidget* PlayerWindow::BuildQueuePanel() {
     queue_view_ = new QListView(box);
     queue_view_->setObjectName("queue");
     queue_view_->setModel(&queue());
+    queue_view_->setItemDelegate(new QueueRowDelegate(queue_view_));
     queue_view_->setUniformItemSizes(true);
     queue_view_->setSelectionMode(QAbstractItemView::SingleSelection);
     queue_view_->setDragDropMode(QAbstractItemView::InternalMove);

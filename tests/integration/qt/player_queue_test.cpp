@@ -126,7 +126,10 @@ TEST(PlayerQueueTest, AnAlbumPlaysInOneStreamAndTheMediaKeysFollowTheJoin) {
     testing_support::ScopedSystemDirectory system_directory;
     const fs::path dir = system_directory.path();
     const fs::path first = MakeMp3(dir / "1 first.mp3", 2, "--tt 'First'");
-    const fs::path second = MakeMp3(dir / "2 second.mp3", 2, "--tt 'Second'");
+    // Longer than the sound server's two-second buffer: the engine tells a
+    // start as it writes, and a last file that fits in the buffer whole is
+    // written before the join is heard, so its start is told only at the end.
+    const fs::path second = MakeMp3(dir / "2 second.mp3", 4, "--tt 'Second'");
     ASSERT_FALSE(first.empty() || second.empty());
 
     qt::PlayerWindow window(dir / "settings.json");
