@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "private_pulse_server.h"
+#include "scoped_system_directory.h"
 
 namespace tunebrix {
 namespace {
@@ -28,23 +29,6 @@ namespace fs = std::filesystem;
 // files made in it by sox and lame.
 class ErrorKindsTest : public ::testing::Test {
   protected:
-    ErrorKindsTest()
-        : dir_(fs::temp_directory_path() /
-               ("tunebrix-error-kinds-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          cwd_(fs::current_path()) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
-    }
-    ~ErrorKindsTest() override {
-        // The control may have moved into a folder of the test's.
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
-    }
-
     fs::path MakeMp3(const std::string& name, double seconds) {
         const fs::path mp3 = dir_ / name, wav = dir_ / (name + ".wav");
         const std::string make = "sox -n -r 44100 -c 2 '" + wav.string() + "' synth " +
@@ -54,8 +38,8 @@ class ErrorKindsTest : public ::testing::Test {
         return mp3;
     }
 
-    fs::path dir_;
-    fs::path cwd_;
+    testing_support::ScopedSystemDirectory system_directory_;
+    const fs::path& dir_ = system_directory_.path();
 };
 
 // Restores an environment variable when it goes.

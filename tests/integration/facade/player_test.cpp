@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "scoped_system_directory.h"
+
 namespace tunebrix {
 namespace {
 
@@ -25,30 +27,17 @@ namespace fs = std::filesystem;
 // 1.5-second stereo tone made by sox and lame in it.
 class FacadePlayerTest : public ::testing::Test {
   protected:
-    FacadePlayerTest()
-        : dir_(fs::temp_directory_path() /
-               ("tunebrix-facade-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())),
-          cwd_(fs::current_path()) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
+    FacadePlayerTest() {
         mp3_ = dir_ / "tone.mp3";
         const std::string make = "sox -n -r 44100 -c 2 '" + (dir_ / "tone.wav").string() +
                                  "' synth 1.5 sine 440 vol 0.5 && lame --quiet -b 128 '" +
                                  (dir_ / "tone.wav").string() + "' '" + mp3_.string() + "'";
         made_ = std::system(make.c_str()) == 0;
     }
-    ~FacadePlayerTest() override {
-        fs::current_path(cwd_);
-        fs::remove_all(dir_);
-        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
-    }
     void SetUp() override { ASSERT_TRUE(made_) << "sox and lame could not make the file"; }
 
-    fs::path dir_;
-    fs::path cwd_;
+    testing_support::ScopedSystemDirectory system_directory_;
+    const fs::path& dir_ = system_directory_.path();
     fs::path mp3_;
     bool made_ = false;
 };

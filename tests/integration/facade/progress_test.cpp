@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "scoped_system_directory.h"
+
 namespace tunebrix {
 namespace {
 
@@ -24,20 +26,6 @@ namespace fs = std::filesystem;
 // stereo tones made in it by sox and lame.
 class FacadeProgressTest : public ::testing::Test {
   protected:
-    FacadeProgressTest()
-        : dir_(fs::temp_directory_path() /
-               ("tunebrix-progress-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
-    }
-    ~FacadeProgressTest() override {
-        fs::remove_all(dir_);
-        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
-    }
-
     // An MP3 of a 440 Hz tone `seconds` long; empty when sox or lame failed.
     fs::path Tone(const std::string& name, double seconds) {
         const fs::path wav = dir_ / (name + ".wav");
@@ -49,7 +37,8 @@ class FacadeProgressTest : public ::testing::Test {
         return std::system(make.c_str()) == 0 ? mp3 : fs::path();
     }
 
-    fs::path dir_;
+    testing_support::ScopedSystemDirectory system_directory_;
+    const fs::path& dir_ = system_directory_.path();
 };
 
 // The most ticks a timer of `interval` can give in `elapsed`: one per interval

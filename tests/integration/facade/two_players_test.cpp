@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "scoped_system_directory.h"
+
 namespace tunebrix {
 namespace {
 
@@ -33,28 +35,17 @@ std::string Samples(const fs::path& wav) {
 ::testing::AssertionResult SameSamples(const fs::path& wav, const fs::path& reference) {
     const std::string got = Samples(wav), expected = Samples(reference);
     if (!expected.empty() && got == expected) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << wav.filename() << " holds " << got.size()
-                                         << " bytes of samples, " << reference.filename()
-                                         << " " << expected.size() << " (or they differ)";
+    return ::testing::AssertionFailure()
+           << wav.filename() << " holds " << got.size() << " bytes of samples, "
+           << reference.filename() << " " << expected.size() << " (or they differ)";
 }
 
 class TwoPlayersTest : public ::testing::Test {
   protected:
-    TwoPlayersTest()
-        : dir_(fs::temp_directory_path() /
-               ("tunebrix-two-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
+    TwoPlayersTest() {
         // Two files of different rates and lengths, so that a mix-up shows.
         made_ = Make("a", "sox -n -r 44100 -c 2 {wav} synth 7 sine 440 sine 660 vol 0.5", "-V 2") &&
                 Make("b", "sox -n -r 22050 -c 1 {wav} synth 5 sine 330 vol 0.5", "-b 64");
-    }
-    ~TwoPlayersTest() override {
-        fs::remove_all(dir_);
-        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
     }
     void SetUp() override { ASSERT_TRUE(made_) << "sox, lame or mpg123 could not make the files"; }
 
@@ -64,12 +55,13 @@ class TwoPlayersTest : public ::testing::Test {
         sox.replace(sox.find("{wav}"), 5, "'" + wav + "'");
         const std::string mp3 = (dir_ / (name + ".mp3")).string();
         const std::string command = sox + " && lame --quiet " + lame + " '" + wav + "' '" + mp3 +
-                                    "' && mpg123 -q -w '" +
-                                    (dir_ / (name + ".ref.wav")).string() + "' '" + mp3 + "'";
+                                    "' && mpg123 -q -w '" + (dir_ / (name + ".ref.wav")).string() +
+                                    "' '" + mp3 + "'";
         return std::system(command.c_str()) == 0;
     }
 
-    fs::path dir_;
+    testing_support::ScopedSystemDirectory system_directory_;
+    const fs::path& dir_ = system_directory_.path();
     bool made_ = false;
 };
 

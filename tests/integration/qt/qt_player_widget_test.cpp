@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+#include "scoped_system_directory.h"
+
 namespace tunebrix {
 namespace {
 
@@ -21,30 +23,20 @@ namespace fs = std::filesystem;
 // 1.5-second stereo tone made by sox and lame in it.
 class QtPlayerWidgetTest : public ::testing::Test {
   protected:
-    QtPlayerWidgetTest()
-        : dir_(fs::temp_directory_path() /
-               ("tunebrix-qt-widget-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::permissions(dir_, fs::perms(0755));
-        ::setenv("TUNEBRIX_SYSTEM_DIR", dir_.c_str(), 1);
+    QtPlayerWidgetTest() {
         mp3_ = QString::fromStdString((dir_ / "tone.mp3").string());
         const std::string make = "sox -n -r 44100 -c 2 '" + (dir_ / "tone.wav").string() +
                                  "' synth 1.5 sine 440 vol 0.5 && lame --quiet -b 128 '" +
                                  (dir_ / "tone.wav").string() + "' '" + mp3_.toStdString() + "'";
         made_ = std::system(make.c_str()) == 0;
     }
-    ~QtPlayerWidgetTest() override {
-        fs::remove_all(dir_);
-        ::unsetenv("TUNEBRIX_SYSTEM_DIR");
-    }
     void SetUp() override { ASSERT_TRUE(made_) << "sox and lame could not make the file"; }
 
     // Runs the Qt event loop until `spy` has a signal or 10 s have passed.
     static bool WaitFor(QSignalSpy& spy) { return !spy.isEmpty() || spy.wait(10000); }
 
-    fs::path dir_;
+    testing_support::ScopedSystemDirectory system_directory_;
+    const fs::path& dir_ = system_directory_.path();
     QString mp3_;
     bool made_ = false;
 };
